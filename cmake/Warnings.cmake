@@ -1,0 +1,14 @@
+# Project-wide compile options: warnings (as errors when REEF_WERROR), sanitizers when asked.
+add_library(reefhunt_options INTERFACE)
+target_compile_options(reefhunt_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(REEF_WERROR)
+  target_compile_options(reefhunt_options INTERFACE -Werror)
+endif()
+if(REEF_SANITIZE)
+  target_compile_options(reefhunt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                    -fno-sanitize-recover=all)
+  target_link_options(reefhunt_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(EMSCRIPTEN)
+  target_compile_options(reefhunt_options INTERFACE -Wno-deprecated-experimental-coroutine)
+endif()

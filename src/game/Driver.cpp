@@ -1,0 +1,418 @@
+#include "game/Driver.hpp"
+
+#include "platform/Button.hpp"
+#include "platform/DesktopHost.hpp"
+#include "platform/FieldJson.hpp"
+#include "platform/Log.hpp"
+
+#include <stdexcept>
+
+namespace reef {
+
+using nlohmann::json;
+
+namespace {
+
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void bad(const std::string& what) { throw CommandError(what); }
+
+const json& need(const json& c, const char* key) {
+    if (!c.contains(key))
+        bad(std::string("missing \"") + key + "\"");
+    return c[key];
+}
+
+std::string needString(const json& c, const char* key) {
+    const json& v = need(c, key);
+    if (!v.is_string())
+        bad(std::string("\"") + key + "\" must be a string");
+    return v.get<std::string>();
+}
+
+json prefJson(const PrefValue& v) {
+    return std::visit(
+        [](const auto& x) -> json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, int>)
+                return {{"kind", "int"}, {"value", x}};
+            else if constexpr (std::is_same_v<T, float>)
+                return {{"kind", "float"}, {"value", x}};
+            else
+                return {{"kind", "string"}, {"value", x}};
+        },
+        v);
+}
+
+// Finds one field by name and reads or writes it.
+class FieldAccess : public Reflector {
+public:
+    FieldAccess(std::string n, const json* v, const RefLookup& r) : name(std::move(n)), value(v), refs(r) {}
+    void field(std::string_view fieldName, FieldPtr ptr) override {
+        if (all && !value)
+            everything[std::string(fieldName)] = fieldToJson(ptr);
+        if (fieldName != name || found)
+            return;
+        found = true;
+        if (value)
+            fieldFromJson(ptr, *value, refs);
+        result = fieldToJson(ptr);
+    }
+    std::string name;
+    const json* value;
+    const RefLookup& refs;
+    bool found = false;
+    bool all = false;
+    json result;
+    json everything = json::object();
+};
+
+json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+} // namespace
+
+Driver::Driver(PrefsOpener openPrefs) : opener(std::move(openPrefs)) {}
+Driver::~Driver() = default;
+
+Engine& Driver::engine() {
+    if (!theGame.booted())
+        bad("not booted: send {\"cmd\":\"boot\"} first");
+    return theGame.engine();
+}
+
+std::string Driver::handleLine(const std::string& line) {
+    json command;
+    try {
+        command = json::parse(line);
+    } catch (const json::parse_error& e) {
+        return json{{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}}.dump();
+    }
+    return handle(command).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json Driver::handle(const json& command) {
+    try {
+        if (!command.is_object())
+            bad("a command is a JSON object");
+        json answer = run(command);
+        answer["ok"] = true;
+        return answer;
+    } catch (const std::exception& e) {
+        return json{{"ok", false}, {"error", e.what()}};
+    }
+}
+
+SceneObject& Driver::objectAt(const json& c, const char* key) {
+    std::string path = needString(c, key);
+    SceneObject* o = engine().findByPath(path);
+    if (!o)
+        bad("no object at \"" + path + "\"");
+    return *o;
+}
+
+void Driver::stepFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i)
+        engine().step(dt);
+}
+
+Vec2 Driver::screenPoint(const json& xy) {
+    if (!xy.is_array() || xy.size() != 2 || !xy[0].is_number() || !xy[1].is_number())
+        bad("a screen point is [x, y] in pixels");
+    // Pixels from the top-left, as on a screenshot; the engine counts from the bottom-left.
+    return {xy[0].get<float>(), static_cast<float>(engine().screenHeight()) - xy[1].get<float>()};
+}
+
+json Driver::boot(const json& c) {
+    BootOptions options;
+    if (c.contains("seed")) {
+        if (!c["seed"].is_number_integer())
+            bad("\"seed\" must be an integer");
+        options.seed = static_cast<std::uint32_t>(c["seed"].get<long long>());
+    }
+    if (c.contains("screen")) {
+        const json& s = c["screen"];
+        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
+            s[0].get<int>() < 1 || s[1].get<int>() < 1)
+            bad("\"screen\" is [width, height] in pixels");
+        options.screenWidth = s[0].get<int>();
+        options.screenHeight = s[1].get<int>();
+    }
+    if (c.contains("data"))
+        options.dataDir = needString(c, "data");
+    std::string prefsKind = c.contains("prefs") ? needString(c, "prefs") : "memory";
+    std::string hostKind = c.contains("host") ? needString(c, "host") : "recording";
+    std::unique_ptr<NativeHost> newHost;
+    if (hostKind == "none")
+        newHost = std::make_unique<NoHost>();
+    else if (hostKind == "recording")
+        newHost = std::make_unique<RecordingHost>();
+    else if (hostKind == "desktop")
+        newHost = std::make_unique<DesktopHost>();
+    else
+        bad("\"host\" is none, recording or desktop");
+    std::unique_ptr<PrefsStore> newPrefs;
+    if (prefsKind == "memory") {
+        newPrefs = std::make_unique<MemoryPrefsStore>();
+    } else {
+        if (!opener)
+            bad("this driver keeps preferences in memory only");
+        // The old store closes first, so a new boot on the same folder reads what it saved.
+        theGame.shutdown();
+        prefs.reset();
+        std::string error;
+        newPrefs = opener(prefsKind, error);
+        if (!newPrefs)
+            bad(error);
+    }
+    Log::take();
+    std::string error;
+    bool ok = theGame.boot(options, newPrefs.get(), newHost.get(), nullptr, error);
+    prefs = std::move(newPrefs);
+    host = std::move(newHost);
+    if (!ok)
+        bad(error);
+    return {{"scene", engine().activeSceneName()}};
+}
+
+json Driver::describe(SceneObject& o) {
+    json comps = json::array();
+    for (const auto& c : o.components())
+        comps.push_back(std::string(c->type().name));
+    json kids = json::array();
+    for (SceneObject* k : o.children())
+        kids.push_back(k->name);
+    return {{"path", o.path()},
+            {"name", o.name},
+            {"tag", o.tag},
+            {"active", o.activeSelf()},
+            {"activeInHierarchy", o.activeInHierarchy()},
+            {"position", vec(o.transform.position())},
+            {"eulerAngles", vec(o.transform.eulerAngles())},
+            {"lossyScale", vec(o.transform.lossyScale())},
+            {"localPosition", vec(o.transform.localPosition)},
+            {"localEulerAngles", vec(o.transform.localEulerAngles)},
+            {"localScale", vec(o.transform.localScale)},
+            {"components", comps},
+            {"children", kids}};
+}
+
+json Driver::getOrSet(const json& c, bool set) {
+    Engine& e = engine();
+    const json* value = set ? &need(c, "value") : nullptr;
+    std::string field = c.contains("field") ? needString(c, "field") : "";
+    if (field.empty() && set)
+        bad("missing \"field\"");
+    RefLookup refs;
+    refs.object = [&](ObjectRef& r, const std::string& path) {
+        SceneObject* o = e.findByPath(path);
+        if (!o)
+            throw FieldError("reference \"" + path + "\" leads nowhere");
+        r = ObjectRef(o);
+    };
+    refs.templ = [&](const std::string& n) { return e.templateNamed(n).proto; };
+    refs.assets = &e.assets();
+    FieldAccess access(field, value, refs);
+    access.all = field.empty();
+    if (c.contains("class")) {
+        std::string cls = needString(c, "class");
+        const TypeInfo* t = theGame.types().find(cls);
+        if (!t || !t->reflectStatics)
+            bad("no class-wide state for \"" + cls + "\"");
+        try {
+            t->reflectStatics(access);
+        } catch (const FieldError& err) {
+            bad(field + ": " + err.what());
+        }
+    } else {
+        SceneObject& o = objectAt(c);
+        std::string type = needString(c, "component");
+        int index = c.value("index", 0);
+        Component* comp = nullptr;
+        int seen = 0;
+        for (const auto& k : o.components())
+            if (k->type().name == type && seen++ == index)
+                comp = k.get();
+        if (!comp)
+            bad("no " + type + " on \"" + o.path() + "\"");
+        if (field == "enabled") {
+            if (set) {
+                if (!value->is_boolean())
+                    bad("enabled: expected true or false");
+                comp->setEnabled(value->get<bool>());
+            }
+            return {{"value", comp->enabled()}};
+        }
+        try {
+            comp->reflect(access);
+        } catch (const FieldError& err) {
+            bad(field + ": " + err.what());
+        }
+    }
+    if (access.all)
+        return {{"value", access.everything}};
+    if (!access.found)
+        bad("no field \"" + field + "\"");
+    return {{"value", access.result}};
+}
+
+json Driver::run(const json& c) {
+    std::string cmd = needString(c, "cmd");
+    if (cmd == "boot")
+        return boot(c);
+    if (cmd == "quit") {
+        quit = true;
+        if (theGame.booted())
+            engine().prefs().save();
+        return json::object();
+    }
+    Engine& e = engine();
+    if (cmd == "step") {
+        int frames = c.value("frames", 1);
+        if (c.contains("dt")) {
+            if (!c["dt"].is_number() || c["dt"].get<float>() < 0)
+                bad("\"dt\" is a frame time in seconds");
+            lastDt = c["dt"].get<float>();
+        }
+        if (frames < 0 || frames > 1000000)
+            bad("\"frames\" is a count from 0 to 1000000");
+        stepFrames(frames, lastDt);
+        return {{"time", e.time().time}, {"scene", e.activeSceneName()}};
+    }
+    if (cmd == "load") {
+        std::string name = needString(c, "scene");
+        if (!e.loadScene(name))
+            bad("no scene called \"" + name + "\"");
+        return json::object();
+    }
+    if (cmd == "scene")
+        return {{"scene", e.activeSceneName()}, {"time", e.time().time}, {"buildIndex", e.activeSceneIndex()}};
+    if (cmd == "press") {
+        SceneObject& o = objectAt(c);
+        e.pressObject(&o);
+        return {{"path", o.path()}};
+    }
+    if (cmd == "tap") {
+        Vec2 p = screenPoint(json::array({need(c, "x"), need(c, "y")}));
+        bool isUi = false;
+        SceneObject* hit = e.hitTest(p, isUi);
+        e.input().pointerDown(p);
+        e.input().pointerUp(p);
+        return {{"hit", hit ? json(hit->path()) : json(nullptr)}, {"ui", isUi}};
+    }
+    if (cmd == "drag") {
+        Vec2 from = screenPoint(need(c, "from"));
+        Vec2 to = screenPoint(need(c, "to"));
+        int frames = c.value("frames", 5);
+        if (frames < 1 || frames > 10000)
+            bad("\"frames\" is a count from 1 to 10000");
+        e.input().pointerDown(from);
+        stepFrames(1, lastDt);
+        for (int i = 1; i <= frames; ++i) {
+            float k = static_cast<float>(i) / static_cast<float>(frames);
+            e.input().pointerMove(from + (to - from) * k);
+            stepFrames(1, lastDt);
+        }
+        e.input().pointerUp(to);
+        stepFrames(1, lastDt);
+        return {{"time", e.time().time}};
+    }
+    if (cmd == "key") {
+        const json& code = need(c, "code");
+        if (!code.is_number_integer())
+            bad("\"code\" is a key code");
+        e.input().pressKey(code.get<int>());
+        e.input().releaseKey(code.get<int>());
+        return json::object();
+    }
+    if (cmd == "click") {
+        SceneObject& o = objectAt(c);
+        if (!e.clickUi(&o))
+            bad("the click was not delivered: \"" + o.path() +
+                "\" needs an active, interactable button and an enabled UI event system");
+        return json::object();
+    }
+    if (cmd == "send") {
+        SceneObject& o = objectAt(c);
+        RefLookup refs;
+        refs.object = [&](ObjectRef& r, const std::string& path) {
+            SceneObject* t = e.findByPath(path);
+            if (!t)
+                bad("reference \"" + path + "\" leads nowhere");
+            r = ObjectRef(t);
+        };
+        MessageArg arg = c.contains("arg") ? argFromJson(c["arg"], refs) : MessageArg{};
+        int receivers = o.sendMessage(needString(c, "message"), arg);
+        return {{"receivers", receivers}};
+    }
+    if (cmd == "host") {
+        std::string arg;
+        if (c.contains("arg")) {
+            if (!c["arg"].is_string())
+                bad("\"arg\" of a host message is a string");
+            arg = c["arg"].get<std::string>();
+        }
+        e.postHostMessage({needString(c, "object"), needString(c, "method"), arg});
+        return json::object();
+    }
+    if (cmd == "get")
+        return getOrSet(c, false);
+    if (cmd == "set")
+        return getOrSet(c, true);
+    if (cmd == "find") {
+        std::string name = needString(c, "name");
+        SceneObject* o = e.find(name);
+        if (!o)
+            return {{"found", false}, {"path", nullptr}};
+        return {{"found", true}, {"path", o->path()}};
+    }
+    if (cmd == "object")
+        return describe(objectAt(c));
+    if (cmd == "putpref") {
+        std::string key = needString(c, "key");
+        std::string kind = needString(c, "kind");
+        const json& v = need(c, "value");
+        if (kind == "int" && v.is_number_integer())
+            e.prefs().setInt(key, v.get<int>());
+        else if (kind == "float" && v.is_number())
+            e.prefs().setFloat(key, v.get<float>());
+        else if (kind == "string" && v.is_string())
+            e.prefs().setString(key, v.get<std::string>());
+        else
+            bad("\"kind\" is int, float or string, with a value of that kind");
+        if (!e.prefs().save())
+            bad("the preferences store did not save");
+        return json::object();
+    }
+    if (cmd == "delpref") {
+        e.prefs().deleteKey(needString(c, "key"));
+        if (!e.prefs().save())
+            bad("the preferences store did not save");
+        return json::object();
+    }
+    if (cmd == "prefs") {
+        json committed = json::object();
+        for (const auto& [k, v] : e.prefs().committed())
+            committed[k] = prefJson(v);
+        json pending = json::object();
+        for (const auto& [k, p] : e.prefs().pending())
+            pending[k] = p.deleted ? json{{"deleted", true}} : prefJson(p.value);
+        return {{"committed", committed}, {"pending", pending}, {"pendingDeleteAll", e.prefs().pendingDeleteAll()}};
+    }
+    if (cmd == "log")
+        return {{"lines", Log::take()}};
+    if (cmd == "hostcalls") {
+        json calls = json::array();
+        for (const auto& call : e.takeHostCalls()) {
+            json args = json::array();
+            for (const auto& a : call.args)
+                std::visit([&](const auto& x) { args.push_back(x); }, a);
+            calls.push_back({{"method", call.method}, {"args", args}, {"failed", call.failed}});
+        }
+        return {{"calls", calls}};
+    }
+    bad("unknown command \"" + cmd + "\"");
+}
+
+} // namespace reef

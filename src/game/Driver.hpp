@@ -1,0 +1,51 @@
+#pragma once
+#include "game/Game.hpp"
+#include "platform/NativeHost.hpp"
+#include "platform/PrefsStore.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace reef {
+
+/// Opens the preferences store in a folder; empty with `error` set when it cannot.
+using PrefsOpener = std::function<std::unique_ptr<PrefsStore>(const std::string& dir, std::string& error)>;
+
+/// The automation driver: one JSON command in, one JSON answer out. A bad command gets an error answer
+/// and the driver goes on.
+class Driver {
+public:
+    explicit Driver(PrefsOpener openPrefs = {});
+    ~Driver();
+
+    /// Runs one command line and returns its answer line.
+    std::string handleLine(const std::string& line);
+    /// Runs one command and returns its answer.
+    nlohmann::json handle(const nlohmann::json& command);
+    /// True after "quit".
+    bool finished() const { return quit; }
+    /// The game being driven.
+    Game& game() { return theGame; }
+
+private:
+    nlohmann::json run(const nlohmann::json& c);
+    nlohmann::json boot(const nlohmann::json& c);
+    nlohmann::json getOrSet(const nlohmann::json& c, bool set);
+    nlohmann::json describe(SceneObject& o);
+    SceneObject& objectAt(const nlohmann::json& c, const char* key = "path");
+    Engine& engine();
+    void stepFrames(int frames, float dt);
+    Vec2 screenPoint(const nlohmann::json& xy);
+
+    Game theGame;
+    PrefsOpener opener;
+    std::unique_ptr<PrefsStore> prefs;
+    std::unique_ptr<NativeHost> host;
+    float lastDt = 0.02f;
+    bool quit = false;
+};
+
+} // namespace reef

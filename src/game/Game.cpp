@@ -1,0 +1,63 @@
+#include "game/Game.hpp"
+
+#include "game/GameTypes.hpp"
+#include "platform/Log.hpp"
+
+#include <cstdlib>
+
+namespace reef {
+
+Game::Game() { registerGameTypes(registry); }
+
+Game::~Game() { shutdown(); }
+
+void Game::shutdown() {
+    loader.reset();
+    eng.reset();
+}
+
+std::string Game::defaultDataDir() {
+    if (const char* d = std::getenv("REEF_DATA"); d && *d)
+        return d;
+#ifdef REEF_DATA_DIR
+    return REEF_DATA_DIR;
+#else
+    return "data";
+#endif
+}
+
+bool Game::boot(const BootOptions& options, PrefsStore* prefs, NativeHost* host, App* app, std::string& error) {
+    shutdown();
+    registry.resetStatics();
+    eng = std::make_unique<Engine>();
+    eng->random().reseed(options.seed);
+    eng->setScreenSize(options.screenWidth, options.screenHeight);
+    eng->setPrefs(prefs);
+    eng->setApp(app);
+    eng->setHost(host);
+    loader = std::make_unique<SceneLoader>(*eng, registry);
+    std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    try {
+        loader->loadData(dir);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    const SceneEntry* first = nullptr;
+    for (const auto& s : eng->sceneList())
+        if (s.buildIndex == 0)
+            first = &s;
+    if (!first) {
+        error = dir + "/scenes: no scene has build index 0";
+        return false;
+    }
+    std::size_t before = Log::lines().size();
+    if (!eng->loadSceneNow(first->name)) {
+        const auto& lines = Log::lines();
+        error = lines.size() > before ? lines.back() : "the first scene could not be loaded";
+        return false;
+    }
+    return true;
+}
+
+} // namespace reef

@@ -1,0 +1,7 @@
+#include "layout/LayoutTypes.hpp"
+
+namespace reef {
+
+void registerLayoutTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace reef

@@ -1,0 +1,7 @@
+#include "level/LevelTypes.hpp"
+
+namespace reef {
+
+void registerLevelTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace reef

@@ -1,0 +1,7 @@
+#include "menus/MenusTypes.hpp"
+
+namespace reef {
+
+void registerMenusTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace reef

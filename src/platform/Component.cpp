@@ -1,0 +1,28 @@
+#include "platform/Component.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace reef {
+
+Transform& Component::transform() const { return owner->transform; }
+Engine& Component::engine() const { return owner->engine(); }
+
+bool Component::isActiveAndEnabled() const { return enabledFlag && owner && owner->activeInHierarchy(); }
+
+void Component::setEnabled(bool on) {
+    if (enabledFlag == on)
+        return;
+    enabledFlag = on;
+    if (!owner || !owner->inWorld || !owner->activeInHierarchy())
+        return;
+    std::vector<Component*> enabled, disabled;
+    if (on)
+        enabled.push_back(this);
+    else if (live)
+        disabled.push_back(this);
+    // Switching a behaviour off does not end its routines; only deactivating its object does.
+    engine().applyActivation(enabled, disabled);
+}
+
+} // namespace reef

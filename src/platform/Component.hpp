@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/TypeInfo.hpp"
+
+#include <cstdint>
+#include <memory>
+
+namespace reef {
+
+class Engine;
+class Reflector;
+class SceneObject;
+class Transform;
+
+/// Base of everything attached to a scene object: the engine's components and the game's behaviours.
+/// Callbacks run in the order written down in Engine::step.
+class Component {
+public:
+    virtual ~Component() = default;
+
+    /// The type information of the concrete type.
+    virtual const TypeInfo& type() const = 0;
+    /// A copy of this component's fields, for instantiation (not attached to any object).
+    virtual std::unique_ptr<Component> clone() const = 0;
+    /// Lists the fields (name and member) for the loader, the copy and the driver.
+    virtual void reflect(Reflector&) {}
+
+    /// On creation: when the object is first active in the hierarchy.
+    virtual void awake() {}
+    /// When the component becomes active and enabled.
+    virtual void onEnable() {}
+    /// When the component stops being active and enabled.
+    virtual void onDisable() {}
+    /// Once, before the component's first frame.
+    virtual void start() {}
+    /// Every frame while active and enabled.
+    virtual void update() {}
+    /// Every fixed step while active and enabled.
+    virtual void fixedUpdate() {}
+    /// When the player presses the object's press area.
+    virtual void onPress() {}
+    /// Every frame while the press that began on the object is held.
+    virtual void onDrag() {}
+    /// When the press that began on the object ends.
+    virtual void onRelease() {}
+    /// When the object is destroyed (only for components that were created).
+    virtual void onDestroy() {}
+
+    /// The object this component is attached to.
+    SceneObject& object() const { return *owner; }
+    /// The object's transform.
+    Transform& transform() const;
+    /// The engine the object lives in.
+    Engine& engine() const;
+
+    bool enabled() const { return enabledFlag; }
+    /// Switches the component on or off (onEnable / onDisable follow when the object is active).
+    void setEnabled(bool on);
+    /// True when enabled and the object is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+protected:
+    Component() = default;
+    Component(const Component& o) : enabledFlag(o.enabledFlag) {}
+    Component& operator=(const Component&) = delete;
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    friend class Scheduler;
+    SceneObject* owner = nullptr;
+    bool enabledFlag = true;
+    bool awoken = false;
+    bool started = false;
+    bool live = false; ///< Registered in the engine's update lists (active and enabled).
+    std::int32_t updateIndex = -1;
+    std::int32_t fixedIndex = -1;
+    std::int32_t dragIndex = -1;
+    std::uint32_t routineCount = 0;
+};
+
+/// Gives T its type information and its copy; derive as `class X : public Reflected<X>`.
+template <class T, class Base = Component> class Reflected : public Base {
+public:
+    using Base::Base;
+    const TypeInfo& type() const override { return TypeInfo::of<T>(); }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};
+
+} // namespace reef

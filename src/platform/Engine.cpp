@@ -1,0 +1,965 @@
+#include "platform/Engine.hpp"
+
+#include "platform/Button.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Canvas.hpp"
+#include "platform/CircleCollider2D.hpp"
+#include "platform/EventSystem.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/Reflector.hpp"
+#include "platform/Rigidbody2D.hpp"
+#include "platform/Text.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+
+namespace reef {
+
+namespace {
+Engine* runningEngine = nullptr;
+constexpr float maxFrameTime = 1.0f / 3.0f;
+constexpr int maxFixedStepsPerFrame = 20;
+
+// Re-points references to objects of the original tree at their copies.
+class RemapRefs : public Reflector {
+public:
+    explicit RemapRefs(const std::vector<std::pair<const SceneObject*, SceneObject*>>& m) : map(m) {}
+    void field(std::string_view, FieldPtr ptr) override {
+        std::visit(
+            [&](auto* p) {
+                using T = std::remove_pointer_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, ObjectRef>) {
+                    remap(*p);
+                } else if constexpr (std::is_same_v<T, std::vector<ObjectRef>>) {
+                    for (auto& r : *p)
+                        remap(r);
+                } else if constexpr (std::is_same_v<T, std::vector<Binding>>) {
+                    for (auto& b : *p) {
+                        remap(b.target);
+                        if (auto* r = std::get_if<ObjectRef>(&b.arg))
+                            remap(*r);
+                    }
+                } else if constexpr (std::is_same_v<T, RecordListBase>) {
+                    for (std::size_t i = 0; i < p->recordCount(); ++i)
+                        p->reflectRecord(i, *this);
+                }
+            },
+            ptr);
+    }
+
+private:
+    void remap(ObjectRef& r) {
+        SceneObject* o = r.get();
+        if (!o)
+            return;
+        for (const auto& [from, to] : map)
+            if (from == o) {
+                r = ObjectRef(to);
+                return;
+            }
+    }
+    const std::vector<std::pair<const SceneObject*, SceneObject*>>& map;
+};
+} // namespace
+
+SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg);
+
+Engine::Engine() { runningEngine = this; }
+
+Engine::~Engine() {
+    clear();
+    templates.clear();
+    if (runningEngine == this)
+        runningEngine = nullptr;
+}
+
+Engine* Engine::current() { return runningEngine; }
+
+void Engine::setPrefs(PrefsStore* store) { prefStore = store ? store : &defaultPrefs; }
+void Engine::setHost(NativeHost* h) {
+    nativeHost = h ? h : &defaultHost;
+    nativeHost->attach(*this, clock.time);
+}
+void Engine::setApp(App* a) { application = a ? a : &defaultApp; }
+
+void Engine::callHost(const std::string& method, std::vector<HostArg> args) {
+    HostCallRecord record{method, args, false};
+    try {
+        nativeHost->call(method, args);
+    } catch (...) {
+        record.failed = true;
+        hostCalls.push_back(std::move(record));
+        throw;
+    }
+    hostCalls.push_back(std::move(record));
+}
+
+std::vector<HostCallRecord> Engine::takeHostCalls() {
+    std::vector<HostCallRecord> out;
+    out.swap(hostCalls);
+    return out;
+}
+
+void Engine::postHostMessage(HostMessage m) { hostInbox.push_back(std::move(m)); }
+
+void Engine::setScreenSize(int width, int height) {
+    screenW = std::max(1, width);
+    screenH = std::max(1, height);
+}
+
+Camera* Engine::mainCamera() const {
+    Camera* first = nullptr;
+    Camera* tagged = nullptr;
+    walkActive([&](SceneObject& o) {
+        if (Camera* c = o.get<Camera>(); c && c->enabled()) {
+            if (!first)
+                first = c;
+            if (o.tag == "MainCamera") {
+                tagged = c;
+                return false;
+            }
+        }
+        return true;
+    });
+    return tagged ? tagged : first;
+}
+
+// --- scenes ---
+
+void Engine::registerScene(SceneEntry entry) {
+    for (auto& e : sceneEntries)
+        if (e.name == entry.name) {
+            e = std::move(entry);
+            return;
+        }
+    sceneEntries.push_back(std::move(entry));
+}
+
+bool Engine::loadScene(std::string_view name) {
+    for (const auto& e : sceneEntries)
+        if (e.name == name) {
+            pendingScene = e.name;
+            return true;
+        }
+    Log::write("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build list");
+    return false;
+}
+
+bool Engine::loadScene(int buildIndex) {
+    for (const auto& e : sceneEntries)
+        if (e.buildIndex == buildIndex) {
+            pendingScene = e.name;
+            return true;
+        }
+    Log::write("Scene with build index " + std::to_string(buildIndex) +
+               " couldn't be loaded because it has not been added to the build list");
+    return false;
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+    if (!loadScene(name))
+        return false;
+    runSceneLoad();
+    return sceneName == name;
+}
+
+int Engine::activeSceneIndex() const {
+    for (const auto& e : sceneEntries)
+        if (e.name == sceneName)
+            return e.buildIndex;
+    return -1;
+}
+
+void Engine::runSceneLoad() {
+    if (!pendingScene)
+        return;
+    std::string name = *pendingScene;
+    pendingScene.reset();
+    const SceneEntry* entry = nullptr;
+    for (const auto& e : sceneEntries)
+        if (e.name == name)
+            entry = &e;
+    if (!entry || !sceneSource) {
+        Log::write("Scene '" + name + "' has no data");
+        return;
+    }
+    LoadedScene loaded;
+    try {
+        loaded = sceneSource(*entry);
+    } catch (const std::exception& e) {
+        // Nothing half-loaded runs: the current scene stays.
+        Log::write(e.what());
+        return;
+    }
+    std::vector<SceneObject*> old = sceneRoots;
+    for (SceneObject* r : old)
+        destroyNow(r);
+    sceneRoots.clear();
+    sceneName = name;
+    std::vector<Component*> enabled, disabled;
+    for (auto& root : loaded.roots) {
+        SceneObject* r = root.release();
+        sceneRoots.push_back(r);
+        std::vector<SceneObject*> stack{r};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->inWorld = true;
+            for (SceneObject* c : o->childList)
+                stack.push_back(c);
+        }
+        r->hierarchyActive = false;
+        r->refreshActive(true, enabled, disabled);
+    }
+    applyActivation(enabled, disabled);
+}
+
+// --- objects ---
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    auto* o = new SceneObject(this, std::move(name));
+    if (parent) {
+        o->parentObject = parent;
+        parent->childList.push_back(o);
+    } else {
+        sceneRoots.push_back(o);
+    }
+    o->inWorld = true;
+    std::vector<Component*> enabled, disabled;
+    o->refreshActive(parent ? parent->hierarchyActive : true, enabled, disabled);
+    applyActivation(enabled, disabled);
+    return o;
+}
+
+SceneObject* Engine::adopt(std::unique_ptr<SceneObject> root) {
+    SceneObject* r = root.release();
+    sceneRoots.push_back(r);
+    enterWorld(r, false);
+    return r;
+}
+
+void Engine::enterWorld(SceneObject* root, bool) {
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->inWorld = true;
+        o->hierarchyActive = false;
+        for (SceneObject* c : o->childList)
+            stack.push_back(c);
+    }
+    std::vector<Component*> enabled, disabled;
+    bool parentActive = root->parentObject ? root->parentObject->hierarchyActive : true;
+    root->refreshActive(parentActive, enabled, disabled);
+    applyActivation(enabled, disabled);
+}
+
+SceneObject* Engine::cloneTree(const SceneObject& from,
+                              std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+    auto* copy = new SceneObject(this, from.name);
+    copy->tag = from.tag;
+    copy->transform.localPosition = from.transform.localPosition;
+    copy->transform.localEulerAngles = from.transform.localEulerAngles;
+    copy->transform.localScale = from.transform.localScale;
+    copy->selfActive = from.selfActive;
+    map.emplace_back(&from, copy);
+    copy->componentList.reserve(from.componentList.size());
+    for (const auto& c : from.componentList)
+        copy->addComponent(c->clone());
+    copy->childList.reserve(from.childList.size());
+    for (SceneObject* child : from.childList) {
+        SceneObject* cc = cloneTree(*child, map);
+        cc->parentObject = copy;
+        copy->childList.push_back(cc);
+    }
+    return copy;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    SceneObject* copy = cloneTree(original, map);
+    copy->name += "(Clone)";
+    RemapRefs remap(map);
+    for (auto& [from, to] : map)
+        for (const auto& c : to->components())
+            c->reflect(remap);
+    if (parent) {
+        copy->parentObject = parent;
+        parent->childList.push_back(copy);
+    } else {
+        sceneRoots.push_back(copy);
+    }
+    enterWorld(copy, false);
+    return copy;
+}
+
+SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
+    if (!t.proto)
+        return nullptr;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    SceneObject* copy = cloneTree(*t.proto, map);
+    copy->name += "(Clone)";
+    RemapRefs remap(map);
+    for (auto& [from, to] : map)
+        for (const auto& c : to->components())
+            c->reflect(remap);
+    if (parent) {
+        copy->parentObject = parent;
+        parent->childList.push_back(copy);
+    } else {
+        sceneRoots.push_back(copy);
+    }
+    copy->transform.setPosition(position);
+    copy->transform.setEulerAngles(eulerAngles);
+    enterWorld(copy, false);
+    return copy;
+}
+
+void Engine::reparent(SceneObject& child, SceneObject* parent) {
+    auto removeFrom = [&](std::vector<SceneObject*>& list) {
+        auto it = std::find(list.begin(), list.end(), &child);
+        if (it != list.end())
+            list.erase(it);
+    };
+    if (child.parentObject)
+        removeFrom(child.parentObject->childList);
+    else if (child.survivor)
+        removeFrom(survivorRoots);
+    else
+        removeFrom(sceneRoots);
+    child.parentObject = parent;
+    if (parent) {
+        parent->childList.push_back(&child);
+        child.survivor = false;
+    } else if (child.inWorld) {
+        sceneRoots.push_back(&child);
+    }
+    if (!child.inWorld)
+        return;
+    std::vector<Component*> enabled, disabled;
+    child.refreshActive(parent ? parent->hierarchyActive : true, enabled, disabled);
+    applyActivation(enabled, disabled);
+}
+
+void Engine::destroy(SceneObject* object, float delay) {
+    if (!object || object->templateProto)
+        return;
+    if (delay <= 0) {
+        object->destroyPending = true;
+        destroyQueue.push_back(ObjectRef(object));
+    } else {
+        delayedDestroys.push_back({ObjectRef(object), clock.time + delay});
+    }
+}
+
+void Engine::destroy(Component* component) {
+    if (component)
+        componentDestroyQueue.push_back(component);
+}
+
+void Engine::dontDestroyOnLoad(SceneObject* object) {
+    if (!object)
+        return;
+    SceneObject* root = object;
+    while (root->parentObject)
+        root = root->parentObject;
+    if (root->survivor)
+        return;
+    auto it = std::find(sceneRoots.begin(), sceneRoots.end(), root);
+    if (it != sceneRoots.end())
+        sceneRoots.erase(it);
+    root->survivor = true;
+    survivorRoots.push_back(root);
+}
+
+std::vector<SceneObject*> Engine::roots() const {
+    std::vector<SceneObject*> all = sceneRoots;
+    all.insert(all.end(), survivorRoots.begin(), survivorRoots.end());
+    return all;
+}
+
+bool Engine::walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const {
+    if (!o.activeInHierarchy())
+        return true;
+    if (!fn(o))
+        return false;
+    for (std::size_t i = 0; i < o.childList.size(); ++i)
+        if (!walkFrom(*o.childList[i], fn))
+            return false;
+    return true;
+}
+
+void Engine::walkActive(const std::function<bool(SceneObject&)>& fn) const {
+    for (SceneObject* r : sceneRoots)
+        if (!walkFrom(*r, fn))
+            return;
+    for (SceneObject* r : survivorRoots)
+        if (!walkFrom(*r, fn))
+            return;
+}
+
+SceneObject* Engine::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        SceneObject* o = findByPath(nameOrPath);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    SceneObject* found = nullptr;
+    walkActive([&](SceneObject& o) {
+        if (o.name == nameOrPath)
+            found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    walkActive([&](SceneObject& o) {
+        if (o.tag == tag)
+            found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    walkActive([&](SceneObject& o) {
+        if (o.tag == tag)
+            out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+SceneObject* Engine::findByPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    SceneObject* root = findAmong(sceneRoots, first);
+    if (!root)
+        root = findAmong(survivorRoots, first);
+    if (!root || slash == std::string_view::npos)
+        return root;
+    return root->findChild(path.substr(slash + 1));
+}
+
+// --- templates ---
+
+void Engine::addTemplate(std::unique_ptr<SceneObject> proto) {
+    std::vector<SceneObject*> stack{proto.get()};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->templateProto = true;
+        for (SceneObject* c : o->childList)
+            stack.push_back(c);
+    }
+    std::string name = proto->name;
+    templates[name] = std::move(proto);
+}
+
+TemplateRef Engine::templateNamed(std::string_view name) const {
+    auto it = templates.find(name);
+    return it == templates.end() ? TemplateRef{} : TemplateRef{it->second.get()};
+}
+
+std::vector<std::string> Engine::templateNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, t] : templates)
+        out.push_back(n);
+    return out;
+}
+
+// --- activation ---
+
+void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled) {
+    for (Component* c : disabled) {
+        if (!c->live)
+            continue;
+        c->live = false;
+        removeLive(c);
+        if (!c->owner->activeInHierarchy())
+            routines.stopOwnedBy(*c);
+        c->onDisable();
+    }
+    // Creation callbacks of the whole batch first, in hierarchy order, then the enable callbacks.
+    for (Component* c : enabled) {
+        if (!c->awoken && c->owner->activeInHierarchy()) {
+            c->awoken = true;
+            c->awake();
+        }
+    }
+    for (Component* c : enabled) {
+        if (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending)
+            continue;
+        c->live = true;
+        addLive(c);
+        c->onEnable();
+    }
+}
+
+void Engine::componentAdded(Component& c) {
+    if (!c.owner->activeInHierarchy())
+        return;
+    std::vector<Component*> enabled{&c}, disabled;
+    applyActivation(enabled, disabled);
+}
+
+void Engine::addLive(Component* c) {
+    const TypeInfo& t = c->type();
+    if (t.hasUpdate && c->updateIndex < 0) {
+        c->updateIndex = static_cast<std::int32_t>(updateList.size());
+        updateList.push_back(c);
+    }
+    if (t.hasFixedUpdate && c->fixedIndex < 0) {
+        c->fixedIndex = static_cast<std::int32_t>(fixedList.size());
+        fixedList.push_back(c);
+    }
+    if (t.hasDrag && c->dragIndex < 0) {
+        c->dragIndex = static_cast<std::int32_t>(dragList.size());
+        dragList.push_back(c);
+    }
+    if (!c->started)
+        startList.push_back(c);
+}
+
+void Engine::removeLive(Component* c) {
+    if (c->updateIndex >= 0) {
+        updateList[c->updateIndex] = nullptr;
+        c->updateIndex = -1;
+    }
+    if (c->fixedIndex >= 0) {
+        fixedList[c->fixedIndex] = nullptr;
+        c->fixedIndex = -1;
+    }
+    if (c->dragIndex >= 0) {
+        dragList[c->dragIndex] = nullptr;
+        c->dragIndex = -1;
+    }
+    if (!c->started)
+        std::replace(startList.begin(), startList.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Engine::compactList(std::vector<Component*>& list, std::int32_t Component::*index) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i]) {
+            c->*index = static_cast<std::int32_t>(out);
+            list[out++] = c;
+        }
+    }
+    list.resize(out);
+}
+
+void Engine::registerBody(Rigidbody2D* body) {
+    if (body->bodyIndex >= 0)
+        return;
+    body->bodyIndex = static_cast<std::int32_t>(bodies.size());
+    bodies.push_back(body);
+}
+void Engine::unregisterBody(Rigidbody2D* body) {
+    if (body->bodyIndex < 0)
+        return;
+    bodies[body->bodyIndex] = nullptr;
+    body->bodyIndex = -1;
+}
+void Engine::registerArea(CircleCollider2D* area) {
+    if (area->areaIndex >= 0)
+        return;
+    area->areaIndex = static_cast<std::int32_t>(areas.size());
+    areas.push_back(area);
+}
+void Engine::unregisterArea(CircleCollider2D* area) {
+    if (area->areaIndex < 0)
+        return;
+    areas[area->areaIndex] = nullptr;
+    area->areaIndex = -1;
+}
+
+// --- destruction ---
+
+void Engine::destroyNow(SceneObject* object) {
+    std::vector<Component*> all;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->componentList)
+            all.push_back(c.get());
+        for (SceneObject* ch : o->childList)
+            stack.push_back(ch);
+    }
+    for (Component* c : all) {
+        if (c->live) {
+            c->live = false;
+            removeLive(c);
+            c->onDisable();
+        }
+    }
+    for (Component* c : all) {
+        routines.stopOwnedBy(*c);
+        routines.forget(*c);
+        if (c->awoken)
+            c->onDestroy();
+        // onDestroy may have started something; it ends with the object.
+        routines.stopOwnedBy(*c);
+        routines.forget(*c);
+        c->live = false;
+        removeLive(c);
+        componentDestroyQueue.erase(std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
+                                    componentDestroyQueue.end());
+    }
+    auto removeFrom = [&](std::vector<SceneObject*>& list) {
+        auto it = std::find(list.begin(), list.end(), object);
+        if (it != list.end())
+            list.erase(it);
+    };
+    if (object->parentObject)
+        removeFrom(object->parentObject->childList);
+    else {
+        removeFrom(sceneRoots);
+        removeFrom(survivorRoots);
+    }
+    delete object;
+}
+
+void Engine::destroyTree(SceneObject* object) { destroyNow(object); }
+
+void Engine::runDestroys() {
+    for (auto& d : delayedDestroys)
+        if (d.object && clock.time + 1e-5 >= d.due) {
+            destroyQueue.push_back(d.object);
+            d.object = ObjectRef();
+        }
+    delayedDestroys.erase(std::remove_if(delayedDestroys.begin(), delayedDestroys.end(),
+                                         [](const DelayedDestroy& d) { return !d.object; }),
+                          delayedDestroys.end());
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue);
+    for (Component* c : comps) {
+        SceneObject* o = c->owner;
+        auto& list = o->componentList;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+        if (it == list.end())
+            continue;
+        if (c->live) {
+            c->live = false;
+            removeLive(c);
+            c->onDisable();
+        }
+        routines.stopOwnedBy(*c);
+        routines.forget(*c);
+        if (c->awoken)
+            c->onDestroy();
+        removeLive(c);
+        o->componentList.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+    }
+    std::vector<ObjectRef> queue;
+    queue.swap(destroyQueue);
+    for (ObjectRef& r : queue)
+        if (SceneObject* o = r.get())
+            destroyNow(o);
+}
+
+void Engine::clear() {
+    pendingScene.reset();
+    std::vector<SceneObject*> all = roots();
+    for (SceneObject* r : all)
+        destroyNow(r);
+    sceneRoots.clear();
+    survivorRoots.clear();
+    routines.clear();
+    updateList.clear();
+    fixedList.clear();
+    dragList.clear();
+    startList.clear();
+    bodies.clear();
+    areas.clear();
+    destroyQueue.clear();
+    delayedDestroys.clear();
+    componentDestroyQueue.clear();
+    hostInbox.clear();
+    pressQueue.clear();
+    sceneName.clear();
+}
+
+// --- input ---
+
+void Engine::pressObject(SceneObject* object) {
+    if (object)
+        pressQueue.push_back(ObjectRef(object));
+}
+
+bool Engine::clickUi(SceneObject* object) {
+    EventSystem* es = EventSystem::current(*this);
+    if (!es || !es->isActiveAndEnabled() || !object || !object->activeInHierarchy())
+        return false;
+    Button* b = object->get<Button>();
+    if (!b || !b->enabled() || !b->interactable)
+        return false;
+    b->click();
+    return true;
+}
+
+SceneObject* Engine::uiHit(Vec2 p) const {
+    EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
+    if (!es || !es->isActiveAndEnabled())
+        return nullptr;
+    SceneObject* hit = nullptr;
+    int hitOrder = std::numeric_limits<int>::min();
+    walkActive([&](SceneObject& o) {
+        Canvas* canvas = o.get<Canvas>();
+        if (!canvas || (o.parent() && Canvas::canvasOf(*o.parent())))
+            return true;
+        int order = canvas->sortingOrder;
+        // Later in the hierarchy draws on top, so the last hit wins.
+        std::function<void(SceneObject&)> visit = [&](SceneObject& e) {
+            if (!e.activeInHierarchy())
+                return;
+            bool target = false;
+            if (auto* b = e.get<Button>(); b && b->enabled())
+                target = true;
+            if (auto* img = e.get<Image>(); img && img->enabled() && img->raycastTarget)
+                target = true;
+            if (auto* t = e.get<Text>(); t && t->enabled() && t->raycastTarget)
+                target = true;
+            ScreenRect r;
+            if (target && Canvas::screenRect(e, r) && r.contains(p) && order >= hitOrder) {
+                hit = &e;
+                hitOrder = order;
+            }
+            for (SceneObject* c : e.children())
+                visit(*c);
+        };
+        for (SceneObject* c : o.children())
+            visit(*c);
+        return true;
+    });
+    return hit;
+}
+
+SceneObject* Engine::areaHit(Vec2 p) const {
+    Camera* cam = mainCamera();
+    if (!cam)
+        return nullptr;
+    Vec3 w = cam->screenToWorld(p);
+    SceneObject* best = nullptr;
+    float bestZ = std::numeric_limits<float>::infinity();
+    for (CircleCollider2D* a : areas) {
+        if (!a || !a->isActiveAndEnabled() || !a->contains({w.x, w.y}))
+            continue;
+        float z = a->object().transform.position().z;
+        if (z < bestZ) {
+            bestZ = z;
+            best = &a->object();
+        }
+    }
+    return best;
+}
+
+SceneObject* Engine::hitTest(Vec2 screen, bool& isUi) const {
+    if (SceneObject* ui = uiHit(screen)) {
+        isUi = true;
+        return ui;
+    }
+    isUi = false;
+    return areaHit(screen);
+}
+
+void Engine::pressOn(SceneObject* object) {
+    std::vector<Component*> comps;
+    for (auto& c : object->componentList)
+        comps.push_back(c.get());
+    ObjectRef self(object);
+    for (Component* c : comps) {
+        if (!self)
+            break;
+        if (c->isActiveAndEnabled())
+            c->onPress();
+    }
+}
+
+void Engine::dispatchPointerDown(Vec2 p) {
+    pressedControl = ObjectRef();
+    pressedArea = ObjectRef();
+    if (SceneObject* ui = uiHit(p)) {
+        // The nearest button at or above the hit element takes the press.
+        for (SceneObject* o = ui; o; o = o->parent())
+            if (auto* b = o->get<Button>(); b && b->enabled()) {
+                if (b->interactable) {
+                    b->pressed = true;
+                    pressedControl = ObjectRef(o);
+                }
+                break;
+            }
+        return;
+    }
+    if (SceneObject* area = areaHit(p)) {
+        pressedArea = ObjectRef(area);
+        pressOn(area);
+    }
+}
+
+void Engine::dispatchPointerUp(Vec2 p) {
+    if (SceneObject* control = pressedControl.get()) {
+        auto* b = control->get<Button>();
+        if (b)
+            b->pressed = false;
+        ScreenRect r;
+        if (b && Canvas::screenRect(*control, r) && r.contains(p))
+            clickUi(control);
+    }
+    pressedControl = ObjectRef();
+    if (SceneObject* area = pressedArea.get()) {
+        pressedArea = ObjectRef();
+        std::vector<Component*> comps;
+        for (auto& c : area->componentList)
+            comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->isActiveAndEnabled())
+                c->onRelease();
+    }
+    pressedArea = ObjectRef();
+}
+
+void Engine::runInput() {
+    std::vector<InputState::Event> events = rawInput.beginFrame();
+    bool heldBefore = static_cast<bool>(pressedArea);
+    for (const auto& e : events) {
+        rawInput.apply(e);
+        if (e.kind == InputState::Kind::PointerDown && e.code == 0)
+            dispatchPointerDown(e.pos);
+        else if (e.kind == InputState::Kind::PointerUp && e.code == 0)
+            dispatchPointerUp(e.pos);
+    }
+    std::vector<ObjectRef> presses;
+    presses.swap(pressQueue);
+    for (ObjectRef& r : presses)
+        if (SceneObject* o = r.get(); o && o->activeInHierarchy())
+            pressOn(o);
+    (void)heldBefore;
+    if (SceneObject* held = pressedArea.get()) {
+        std::vector<Component*> comps;
+        for (auto& c : held->componentList)
+            comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->isActiveAndEnabled())
+                c->onDrag();
+    }
+}
+
+// --- audio ---
+
+std::vector<AudioEvent> Engine::takeAudioEvents() {
+    std::vector<AudioEvent> out;
+    out.swap(audioEvents);
+    return out;
+}
+
+void Engine::pushAudioEvent(AudioEvent e) {
+    // Nobody may be draining (the headless runner); keep only the recent ones.
+    if (audioEvents.size() >= 256)
+        audioEvents.erase(audioEvents.begin(), audioEvents.begin() + 128);
+    audioEvents.push_back(e);
+}
+
+// --- the frame ---
+
+void Engine::deliverHostMessages() {
+    nativeHost->tick(*this, clock.time);
+    std::vector<HostMessage> inbox;
+    inbox.swap(hostInbox);
+    for (const auto& m : inbox) {
+        if (SceneObject* o = find(m.object))
+            o->sendMessage(m.method, MessageArg{m.arg});
+    }
+}
+
+void Engine::runFixedSteps() {
+    float frameDt = clock.deltaTime;
+    fixedAccumulator += frameDt;
+    int steps = 0;
+    while (fixedAccumulator + 1e-6 >= clock.fixedDeltaTime && steps < maxFixedStepsPerFrame) {
+        fixedAccumulator -= clock.fixedDeltaTime;
+        ++steps;
+        clock.deltaTime = clock.fixedDeltaTime;
+        ++walkingUpdates;
+        std::size_t n = fixedList.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (Component* c = fixedList[i]; c && c->started)
+                c->fixedUpdate();
+        std::size_t nb = bodies.size();
+        for (std::size_t i = 0; i < nb; ++i)
+            if (Rigidbody2D* b = bodies[i])
+                b->integrate(clock.fixedDeltaTime);
+        --walkingUpdates;
+        ++routines.fixedSteps;
+        routines.afterFixedStep();
+    }
+    if (steps == maxFixedStepsPerFrame)
+        fixedAccumulator = 0;
+    clock.deltaTime = frameDt;
+}
+
+void Engine::runStartsAndUpdates() {
+    // Start callbacks, including those of components made by other start callbacks.
+    for (std::size_t i = 0; i < startList.size(); ++i) {
+        Component* c = startList[i];
+        if (!c || c->started || !c->live)
+            continue;
+        c->started = true;
+        c->start();
+    }
+    startList.erase(std::remove_if(startList.begin(), startList.end(),
+                                   [](Component* c) { return !c || c->started; }),
+                    startList.end());
+    ++walkingUpdates;
+    std::size_t n = updateList.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = updateList[i]; c && c->started)
+            c->update();
+    --walkingUpdates;
+}
+
+void Engine::step(float dt) {
+    runningEngine = this;
+    if (dt < 0)
+        dt = 0;
+    if (dt > maxFrameTime)
+        dt = maxFrameTime;
+    clock.deltaTime = dt;
+    clock.time += dt;
+    ++clock.frameCount;
+    routines.now = clock.time;
+    ++routines.frame;
+
+    runSceneLoad();
+    deliverHostMessages();
+    runFixedSteps();
+    runInput();
+    runStartsAndUpdates();
+    routines.afterFrame();
+    runDestroys();
+
+    compactList(updateList, &Component::updateIndex);
+    compactList(fixedList, &Component::fixedIndex);
+    compactList(dragList, &Component::dragIndex);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (Rigidbody2D* b = bodies[i]) {
+            b->bodyIndex = static_cast<std::int32_t>(out);
+            bodies[out++] = b;
+        }
+    bodies.resize(out);
+    out = 0;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (CircleCollider2D* a = areas[i]) {
+            a->areaIndex = static_cast<std::int32_t>(out);
+            areas[out++] = a;
+        }
+    areas.resize(out);
+}
+
+} // namespace reef

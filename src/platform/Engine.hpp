@@ -1,0 +1,254 @@
+#pragma once
+#include "platform/App.hpp"
+#include "platform/Assets.hpp"
+#include "platform/AudioSource.hpp"
+#include "platform/GameTime.hpp"
+#include "platform/InputState.hpp"
+#include "platform/NativeHost.hpp"
+#include "platform/PrefsStore.hpp"
+#include "platform/Random.hpp"
+#include "platform/Scheduler.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/TemplateRef.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reef {
+
+class Button;
+class Camera;
+class CircleCollider2D;
+class EventSystem;
+class Rigidbody2D;
+
+/// A scene's entry in the build list.
+struct SceneEntry {
+    std::string name;
+    int buildIndex = -1;
+    std::string file;
+};
+
+/// What a scene source hands the engine: the scene's root objects, not yet in the world.
+struct LoadedScene {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+};
+
+/// One native host call as the driver lists it.
+struct HostCallRecord {
+    std::string method;
+    std::vector<HostArg> args;
+    bool failed = false;
+};
+
+/// The engine: owns the scene tree, the services and the frame loop.
+class Engine : public HostMessageSink {
+public:
+    Engine();
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine that is running now (one at a time), for class-wide code.
+    static Engine* current();
+
+    // --- services ---
+    GameTime& time() { return clock; }
+    Random& random() { return rng; }
+    InputState& input() { return rawInput; }
+    Assets& assets() { return assetLibrary; }
+    PrefsStore& prefs() { return *prefStore; }
+    App& app() { return *application; }
+    NativeHost& host() { return *nativeHost; }
+    Scheduler& scheduler() { return routines; }
+    /// Replaces a service; the engine does not own what is passed in.
+    void setPrefs(PrefsStore* store);
+    void setHost(NativeHost* h);
+    void setApp(App* a);
+
+    /// Calls the native host (recorded for the driver); throws HostError when the host fails.
+    void callHost(const std::string& method, std::vector<HostArg> args = {});
+    /// Host calls since the last take.
+    std::vector<HostCallRecord> takeHostCalls();
+    /// Queues a host message for the start of the next frame.
+    void postHostMessage(HostMessage m) override;
+
+    // --- screen ---
+    int screenWidth() const { return screenW; }
+    int screenHeight() const { return screenH; }
+    void setScreenSize(int width, int height);
+    /// The camera of the object tagged "MainCamera" (else the first camera), or nullptr.
+    Camera* mainCamera() const;
+
+    // --- scenes ---
+    /// Adds a scene to the build list.
+    void registerScene(SceneEntry entry);
+    const std::vector<SceneEntry>& sceneList() const { return sceneEntries; }
+    /// Builds a scene's objects by name; set by the game (the scene data loader). Throws on bad data.
+    std::function<LoadedScene(const SceneEntry&)> sceneSource;
+    /// Requests a scene load by name; it takes effect at the start of the next frame (the last request of
+    /// a frame wins). False, and a log line, when no scene has that name.
+    bool loadScene(std::string_view name);
+    /// Requests a scene load by build index.
+    bool loadScene(int buildIndex);
+    /// Loads a scene at once (boot, tests); false and a log line when it fails.
+    bool loadSceneNow(std::string_view name);
+    const std::string& activeSceneName() const { return sceneName; }
+    int activeSceneIndex() const;
+    /// True when a scene load waits for the next frame.
+    bool sceneLoadPending() const { return pendingScene.has_value(); }
+
+    // --- objects ---
+    /// Makes a new, active, empty object (under `parent`, or a root of the current scene).
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    /// Copies `original` and its subtree: named "<name>(Clone)", fields copied, references inside the
+    /// copied tree re-pointed to the copy; creation callbacks run at once, start before its first frame.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    /// Copies a template at a world position and rotation.
+    SceneObject* instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent = nullptr);
+    /// Destroys `object` at the end of this frame, or at the end of the frame in which `delay` seconds
+    /// have passed.
+    void destroy(SceneObject* object, float delay = 0);
+    /// Removes one component at the end of this frame.
+    void destroy(Component* component);
+    /// Keeps the root of `object` alive across scene loads.
+    void dontDestroyOnLoad(SceneObject* object);
+    /// Puts an object built elsewhere (the loader) into the world as a root of the current scene.
+    SceneObject* adopt(std::unique_ptr<SceneObject> root);
+
+    /// The active object called `nameOrPath` ("Canvas/WinnerPanel" for a path from a root), or nullptr.
+    SceneObject* find(std::string_view nameOrPath) const;
+    /// The first active object with this tag, or nullptr.
+    SceneObject* findWithTag(std::string_view tag) const;
+    /// Every active object with this tag.
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    /// The object at a unique path (roots first segment; [N] picks among same names), active or not.
+    SceneObject* findByPath(std::string_view path) const;
+    /// The first active and enabled component of type T in the world, or nullptr.
+    template <class T> T* findObjectOfType() const {
+        T* found = nullptr;
+        walkActive([&](SceneObject& o) {
+            if (!found)
+                if (T* t = o.get<T>(); t && t->enabled())
+                    found = t;
+            return found == nullptr;
+        });
+        return found;
+    }
+    /// Root objects: the current scene's, then the survivors'.
+    std::vector<SceneObject*> roots() const;
+
+    // --- templates ---
+    /// Adds a template (its prototype tree); replaces one of the same name.
+    void addTemplate(std::unique_ptr<SceneObject> proto);
+    /// The template called `name` (empty when there is none).
+    TemplateRef templateNamed(std::string_view name) const;
+    /// Every template name.
+    std::vector<std::string> templateNames() const;
+
+    // --- input ---
+    /// Queues the platform's press on `object` for the next input step (as if its press area was hit).
+    void pressObject(SceneObject* object);
+    /// Delivers a UI click to `object` through the current event system, at once. False when no enabled
+    /// event system is current, or the object has no active, interactable button.
+    bool clickUi(SceneObject* object);
+    /// The UI object or press-area object a screen point would hit (for tools); nullptr if none.
+    SceneObject* hitTest(Vec2 screen, bool& isUi) const;
+
+    // --- audio ---
+    /// Sounds started or stopped since the last take (front ends mix them).
+    std::vector<AudioEvent> takeAudioEvents();
+    void pushAudioEvent(AudioEvent e);
+
+    /// Runs one frame of `dt` seconds, in the documented order.
+    void step(float dt);
+
+    /// Destroys every object (survivors too) and ends every routine.
+    void clear();
+
+    // Internal bookkeeping used by components.
+    void registerBody(Rigidbody2D* body);
+    void unregisterBody(Rigidbody2D* body);
+    void registerArea(CircleCollider2D* area);
+    void unregisterArea(CircleCollider2D* area);
+    std::vector<EventSystem*>& eventSystems() { return systems; }
+    /// Activation bookkeeping (SceneObject calls it).
+    void applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled);
+    /// A component was added to a live object.
+    void componentAdded(Component& c);
+    /// Moves `child` under `parent` (nullptr: to the roots of its scene) and refreshes its active state.
+    void reparent(SceneObject& child, SceneObject* parent);
+
+private:
+    SceneObject* cloneTree(const SceneObject& from, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+    void runSceneLoad();
+    void deliverHostMessages();
+    void runFixedSteps();
+    void runInput();
+    void runStartsAndUpdates();
+    void runDestroys();
+    void destroyNow(SceneObject* object);
+    void destroyTree(SceneObject* object);
+    void enterWorld(SceneObject* root, bool asSurvivor);
+    void walkActive(const std::function<bool(SceneObject&)>& fn) const;
+    bool walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
+    void dispatchPointerDown(Vec2 p);
+    void dispatchPointerUp(Vec2 p);
+    SceneObject* uiHit(Vec2 p) const;
+    SceneObject* areaHit(Vec2 p) const;
+    void pressOn(SceneObject* object);
+    void addLive(Component* c);
+    void removeLive(Component* c);
+    static void compactList(std::vector<Component*>& list, std::int32_t Component::*index);
+
+    GameTime clock;
+    Random rng;
+    InputState rawInput;
+    Assets assetLibrary;
+    MemoryPrefsStore defaultPrefs;
+    NoHost defaultHost;
+    App defaultApp;
+    PrefsStore* prefStore = &defaultPrefs;
+    NativeHost* nativeHost = &defaultHost;
+    App* application = &defaultApp;
+    Scheduler routines;
+
+    int screenW = 720, screenH = 1280;
+    std::vector<SceneEntry> sceneEntries;
+    std::optional<std::string> pendingScene;
+    std::string sceneName;
+
+    std::vector<SceneObject*> sceneRoots;
+    std::vector<SceneObject*> survivorRoots;
+    std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates;
+
+    std::vector<Component*> updateList, fixedList, dragList, startList;
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<CircleCollider2D*> areas;
+    std::vector<EventSystem*> systems;
+    int walkingUpdates = 0;
+
+    struct DelayedDestroy {
+        ObjectRef object;
+        double due;
+    };
+    std::vector<ObjectRef> destroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<Component*> componentDestroyQueue;
+
+    std::vector<HostMessage> hostInbox;
+    std::vector<HostCallRecord> hostCalls;
+    std::vector<AudioEvent> audioEvents;
+
+    std::vector<ObjectRef> pressQueue;
+    ObjectRef pressedArea;    ///< Press-area object a held press began on.
+    ObjectRef pressedControl; ///< UI object a held press began on.
+    double fixedAccumulator = 0;
+};
+
+} // namespace reef

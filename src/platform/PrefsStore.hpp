@@ -1,0 +1,64 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace reef {
+
+/// A stored value: int, float or string.
+using PrefValue = std::variant<int, float, std::string>;
+
+/// The player's preferences store: typed values by key. Puts go to memory; save() commits every pending
+/// change at once. A get with a missing key or the wrong kind answers the default.
+class PrefsStore {
+public:
+    virtual ~PrefsStore() = default;
+
+    int getInt(std::string_view key, int def = 0) const;
+    float getFloat(std::string_view key, float def = 0) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    bool hasKey(std::string_view key) const;
+
+    void setInt(std::string_view key, int v) { put(key, PrefValue{v}); }
+    void setFloat(std::string_view key, float v) { put(key, PrefValue{v}); }
+    void setString(std::string_view key, std::string_view v) { put(key, PrefValue{std::string(v)}); }
+    /// Removes one key (pending until save).
+    void deleteKey(std::string_view key);
+    /// Removes every key (pending until save).
+    void deleteAll();
+
+    /// Commits every pending change at once; false (and nothing committed) when the store failed.
+    bool save();
+
+    /// The committed values.
+    const std::map<std::string, PrefValue, std::less<>>& committed() const { return stored; }
+    /// Changes not yet saved: a value, or no value for a deleted key.
+    struct Pending {
+        bool deleted = false;
+        PrefValue value;
+    };
+    const std::map<std::string, Pending, std::less<>>& pending() const { return changes; }
+    bool pendingDeleteAll() const { return wipeAll; }
+
+protected:
+    /// Writes the whole change set; the implementation must make it atomic.
+    virtual bool commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes) = 0;
+    /// Replaces the committed values (loaders call it when they open).
+    void setCommitted(std::map<std::string, PrefValue, std::less<>> values) { stored = std::move(values); }
+
+private:
+    void put(std::string_view key, PrefValue v);
+    const PrefValue* lookup(std::string_view key) const;
+    std::map<std::string, PrefValue, std::less<>> stored;
+    std::map<std::string, Pending, std::less<>> changes;
+    bool wipeAll = false;
+};
+
+/// A store that lives only in memory (tests, the in-memory driver boot).
+class MemoryPrefsStore : public PrefsStore {
+protected:
+    bool commit(bool, const std::map<std::string, Pending, std::less<>>&) override { return true; }
+};
+
+} // namespace reef

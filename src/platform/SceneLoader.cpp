@@ -1,0 +1,373 @@
+#include "platform/SceneLoader.hpp"
+
+#include "platform/FieldJson.hpp"
+#include "platform/Log.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace reef {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+json SceneLoader::readJson(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        throw SceneError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann prefixes "[json.exception.parse_error.101] "; the rest says where and what.
+        auto close = what.find("] ");
+        throw SceneError(path + ": bad JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+    }
+}
+
+namespace {
+
+struct PendingRef {
+    ObjectRef* target;
+    std::string path;
+    std::string where;
+};
+
+class Builder {
+public:
+    Builder(Engine& e, const TypeRegistry& t, std::string f) : engine(e), types(t), file(std::move(f)) {}
+
+    std::unique_ptr<SceneObject> build(const json& o, const std::string& parentPath) {
+        if (!o.is_object())
+            fail(parentPath.empty() ? "(root)" : parentPath, "expected an object, got " + o.dump().substr(0, 60));
+        if (!o.contains("name") || !o["name"].is_string())
+            fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an object needs a \"name\" string");
+        std::string name = o["name"].get<std::string>();
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        auto obj = std::make_unique<SceneObject>(&engine, name);
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& key = it.key();
+            const json& v = it.value();
+            if (key == "name" || key == "children" || key == "components") {
+                continue;
+            } else if (key == "tag") {
+                if (!v.is_string())
+                    fail(path, "tag: expected a string, got " + v.dump());
+                obj->tag = v.get<std::string>();
+            } else if (key == "active") {
+                if (!v.is_boolean())
+                    fail(path, "active: expected true or false, got " + v.dump());
+                obj->setActive(v.get<bool>());
+            } else if (key == "transform") {
+                readTransform(*obj, v, path);
+            } else {
+                fail(path, "unknown key \"" + key + "\"");
+            }
+        }
+        if (o.contains("components")) {
+            const json& comps = o["components"];
+            if (!comps.is_array())
+                fail(path, "components: expected an array");
+            for (const auto& c : comps)
+                readComponent(*obj, c, path);
+        }
+        if (o.contains("children")) {
+            const json& kids = o["children"];
+            if (!kids.is_array())
+                fail(path, "children: expected an array");
+            for (const auto& k : kids) {
+                // The tree is not in the world yet, so the child simply joins its parent.
+                SceneObject* child = build(k, path).release();
+                child->transform.setParent(&obj->transform, false);
+            }
+        }
+        return obj;
+    }
+
+    void resolve(const std::vector<SceneObject*>& roots) {
+        for (auto& p : pending) {
+            SceneObject* target = nullptr;
+            auto slash = p.path.find('/');
+            std::string first = p.path.substr(0, slash);
+            for (SceneObject* r : roots)
+                if (r->name == first) {
+                    target = slash == std::string::npos ? r : r->findChild(p.path.substr(slash + 1));
+                    if (target)
+                        break;
+                }
+            if (!target)
+                throw SceneError(file + ": " + p.where + ": reference \"" + p.path + "\" leads nowhere");
+            *p.target = ObjectRef(target);
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+        throw SceneError(file + ": " + where + ": " + what);
+    }
+
+    void readTransform(SceneObject& obj, const json& t, const std::string& path) {
+        if (!t.is_object())
+            fail(path, "transform: expected an object");
+        RefLookup none;
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            Vec3* target = nullptr;
+            if (it.key() == "position")
+                target = &obj.transform.localPosition;
+            else if (it.key() == "rotation")
+                target = &obj.transform.localEulerAngles;
+            else if (it.key() == "scale")
+                target = &obj.transform.localScale;
+            else
+                fail(path, "transform: unknown key \"" + it.key() + "\"");
+            try {
+                fieldFromJson(FieldPtr{target}, it.value(), none);
+            } catch (const FieldError& e) {
+                fail(path, "transform." + it.key() + ": " + e.what());
+            }
+        }
+    }
+
+    void readComponent(SceneObject& obj, const json& c, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            fail(path, "a component needs a \"type\" string");
+        std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = types.find(typeName);
+        if (!type || !type->create)
+            fail(path, "unknown component type \"" + typeName + "\"");
+        auto comp = type->create();
+        struct Reader : Reflector {
+            Builder& b;
+            const json& c;
+            std::string where;
+            std::vector<std::string> seen;
+            Reader(Builder& bb, const json& cc, std::string w) : b(bb), c(cc), where(std::move(w)) {}
+            void field(std::string_view name, FieldPtr ptr) override {
+                std::string key(name);
+                seen.push_back(key);
+                if (!c.contains(key))
+                    return;
+                std::string at = where + "." + key;
+                RefLookup refs;
+                refs.object = [&](ObjectRef& r, const std::string& p) { b.pending.push_back({&r, p, at}); };
+                refs.templ = [&](const std::string& n) { return b.engine.templateNamed(n).proto; };
+                refs.assets = &b.engine.assets();
+                try {
+                    fieldFromJson(ptr, c[key], refs);
+                } catch (const FieldError& e) {
+                    b.fail(at, e.what());
+                }
+            }
+        };
+        std::string where = path + "/" + typeName;
+        Reader reader(*this, c, where);
+        comp->reflect(reader);
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled")
+                continue;
+            if (std::find(reader.seen.begin(), reader.seen.end(), it.key()) == reader.seen.end())
+                fail(where + "." + it.key(), "unknown field");
+        }
+        if (c.contains("enabled")) {
+            if (!c["enabled"].is_boolean())
+                fail(where + ".enabled", "expected true or false, got " + c["enabled"].dump());
+            comp->setEnabled(c["enabled"].get<bool>());
+        }
+        obj.addComponent(std::move(comp));
+    }
+
+    Engine& engine;
+    const TypeRegistry& types;
+    std::string file;
+    std::vector<PendingRef> pending;
+};
+
+} // namespace
+
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::buildObjects(const json& objects, const std::string& file) const {
+    Builder b(engine, types, file);
+    if (!objects.is_array())
+        throw SceneError(file + ": \"objects\" must be an array");
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    for (const auto& o : objects)
+        roots.push_back(b.build(o, ""));
+    std::vector<SceneObject*> raw;
+    for (auto& r : roots)
+        raw.push_back(r.get());
+    b.resolve(raw);
+    return roots;
+}
+
+LoadedScene SceneLoader::buildScene(const SceneEntry& entry) const {
+    json doc = readJson(entry.file);
+    if (!doc.is_object() || !doc.contains("objects"))
+        throw SceneError(entry.file + ": a scene needs \"name\", \"buildIndex\" and \"objects\"");
+    LoadedScene scene;
+    scene.roots = buildObjects(doc["objects"], entry.file);
+    return scene;
+}
+
+void SceneLoader::registerScenes(const std::string& dir) {
+    if (!fs::is_directory(dir))
+        throw SceneError(dir + ": no scenes folder");
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(dir))
+        if (f.path().extension() == ".json")
+            files.push_back(f.path().string());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        json doc = readJson(file);
+        if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() || !doc.contains("buildIndex") ||
+            !doc["buildIndex"].is_number_integer())
+            throw SceneError(file + ": a scene needs a \"name\" string and a \"buildIndex\" integer");
+        engine.registerScene({doc["name"].get<std::string>(), doc["buildIndex"].get<int>(), file});
+    }
+}
+
+void SceneLoader::loadTemplates(const std::string& dir) {
+    if (!fs::is_directory(dir))
+        return;
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(dir))
+        if (f.path().extension() == ".json")
+            files.push_back(f.path().string());
+    std::sort(files.begin(), files.end());
+    // Templates may name other templates; read them all, then resolve in rounds until none is left.
+    std::vector<std::pair<std::string, json>> docs;
+    for (const auto& file : files)
+        docs.emplace_back(file, readJson(file));
+    std::vector<std::pair<std::string, json>> left = docs;
+    while (!left.empty()) {
+        std::vector<std::pair<std::string, json>> again;
+        std::string lastError;
+        for (auto& [file, doc] : left) {
+            try {
+                auto roots = buildObjects(json::array({doc}), file);
+                engine.addTemplate(std::move(roots.front()));
+            } catch (const SceneError& e) {
+                std::string what = e.what();
+                if (what.find("unknown template") != std::string::npos) {
+                    again.emplace_back(file, doc);
+                    lastError = what;
+                } else {
+                    throw;
+                }
+            }
+        }
+        if (again.size() == left.size())
+            throw SceneError(lastError);
+        left = std::move(again);
+    }
+}
+
+namespace {
+std::vector<Keyframe> track(const json& v, const std::string& file, const std::string& clip, const char* name,
+                            bool uniformIsScale) {
+    std::vector<Keyframe> out;
+    if (!v.is_array())
+        throw SceneError(file + ": " + clip + "." + name + ": expected an array of keyframes");
+    for (const auto& k : v) {
+        if (!k.is_array() || k.size() < 2 || k.size() > 4)
+            throw SceneError(file + ": " + clip + "." + name + ": a keyframe is [time, value] or [time, x, y, z]");
+        for (const auto& n : k)
+            if (!n.is_number())
+                throw SceneError(file + ": " + clip + "." + name + ": keyframes hold numbers, got " + k.dump());
+        Keyframe f;
+        f.time = k[0].get<float>();
+        if (k.size() == 2) {
+            float x = k[1].get<float>();
+            f.value = uniformIsScale ? Vec3{x, x, x} : (std::string(name) == "rotation" ? Vec3{0, 0, x} : Vec3{x, 0, 0});
+        } else {
+            f.value = {k[1].get<float>(), k[2].get<float>(), k.size() > 3 ? k[3].get<float>() : 0};
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+} // namespace
+
+void SceneLoader::loadAssets(const std::string& dataDir) {
+    Assets& a = engine.assets();
+    std::string clips = dataDir + "/clips.json";
+    if (fs::exists(clips)) {
+        json doc = readJson(clips);
+        for (const auto& c : doc.value("clips", json::array())) {
+            if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
+                throw SceneError(clips + ": a clip needs a \"name\"");
+            Clip clip;
+            clip.name = c["name"].get<std::string>();
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == "name")
+                    continue;
+                if (k == "length") {
+                    if (!it->is_number())
+                        throw SceneError(clips + ": " + clip.name + ".length: expected a number");
+                    clip.length = it->get<float>();
+                } else if (k == "loop") {
+                    clip.loop = it->is_boolean() && it->get<bool>();
+                } else if (k == "active") {
+                    clip.active = !it->is_boolean() || it->get<bool>();
+                } else if (k == "position") {
+                    clip.position = track(*it, clips, clip.name, "position", false);
+                } else if (k == "scale") {
+                    clip.scale = track(*it, clips, clip.name, "scale", true);
+                } else if (k == "rotation") {
+                    clip.rotation = track(*it, clips, clip.name, "rotation", false);
+                } else if (k == "alpha") {
+                    clip.alpha = track(*it, clips, clip.name, "alpha", false);
+                } else {
+                    throw SceneError(clips + ": " + clip.name + ": unknown key \"" + k + "\"");
+                }
+            }
+            a.addClip(std::move(clip));
+        }
+    }
+    std::string sprites = dataDir + "/sprites.json";
+    if (fs::exists(sprites)) {
+        json doc = readJson(sprites);
+        RefLookup none;
+        for (const auto& s : doc.value("sprites", json::array())) {
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+                throw SceneError(sprites + ": a sprite needs a \"name\"");
+            Sprite sp;
+            sp.name = s["name"].get<std::string>();
+            sp.glyph = s.value("glyph", "");
+            sp.shape = s.value("shape", sp.glyph.empty() ? "rect" : "");
+            try {
+                if (s.contains("color"))
+                    fieldFromJson(FieldPtr{&sp.color}, s["color"], none);
+                if (s.contains("size"))
+                    fieldFromJson(FieldPtr{&sp.size}, s["size"], none);
+            } catch (const FieldError& e) {
+                throw SceneError(sprites + ": " + sp.name + ": " + e.what());
+            }
+            a.addSprite(std::move(sp));
+        }
+    }
+    std::string sounds = dataDir + "/sounds.json";
+    if (fs::exists(sounds)) {
+        json doc = readJson(sounds);
+        for (const auto& s : doc.value("sounds", json::array())) {
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+                throw SceneError(sounds + ": a sound needs a \"name\"");
+            AudioClip clip;
+            clip.name = s["name"].get<std::string>();
+            clip.length = s.value("length", 0.2f);
+            a.addAudio(std::move(clip));
+        }
+    }
+}
+
+void SceneLoader::loadData(const std::string& dataDir) {
+    loadAssets(dataDir);
+    loadTemplates(dataDir + "/templates");
+    registerScenes(dataDir + "/scenes");
+    engine.sceneSource = [this](const SceneEntry& e) { return buildScene(e); };
+}
+
+} // namespace reef

@@ -1,0 +1,166 @@
+#include "platform/SceneObject.hpp"
+
+#include "platform/Engine.hpp"
+
+#include <charconv>
+
+namespace reef {
+
+SceneObject::SceneObject(Engine* engine, std::string objectName)
+    : name(std::move(objectName)), world(engine), slot(ObjectRef::acquireSlot(this)) {
+    transform.owner = this;
+}
+
+SceneObject::~SceneObject() {
+    for (SceneObject* c : childList)
+        delete c;
+    ObjectRef::releaseSlot(slot);
+}
+
+void SceneObject::setActive(bool on) {
+    if (selfActive == on)
+        return;
+    selfActive = on;
+    if (!inWorld)
+        return;
+    bool parentActive = parentObject ? parentObject->hierarchyActive : true;
+    std::vector<Component*> enabled, disabled;
+    refreshActive(parentActive, enabled, disabled);
+    world->applyActivation(enabled, disabled);
+}
+
+void SceneObject::refreshActive(bool parentActive, std::vector<Component*>& enabled,
+                                std::vector<Component*>& disabled) {
+    bool now = parentActive && selfActive;
+    if (now == hierarchyActive)
+        return;
+    hierarchyActive = now;
+    for (auto& c : componentList) {
+        if (now && c->enabledFlag)
+            enabled.push_back(c.get());
+        else if (!now && c->live)
+            disabled.push_back(c.get());
+    }
+    for (SceneObject* child : childList)
+        child->refreshActive(now, enabled, disabled);
+}
+
+namespace {
+// Splits "Name[2]" into "Name" and 2; no brackets gives -1.
+std::string_view segmentName(std::string_view seg, int& index) {
+    index = -1;
+    if (seg.size() >= 3 && seg.back() == ']') {
+        auto open = seg.rfind('[');
+        if (open != std::string_view::npos) {
+            int n = 0;
+            auto digits = seg.substr(open + 1, seg.size() - open - 2);
+            auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+            if (ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty()) {
+                index = n;
+                return seg.substr(0, open);
+            }
+        }
+    }
+    return seg;
+}
+} // namespace
+
+SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg) {
+    int index = -1;
+    std::string_view want = segmentName(seg, index);
+    int seen = 0;
+    for (SceneObject* c : list) {
+        if (c->name == want) {
+            if (index < 0 || seen == index)
+                return c;
+            ++seen;
+        }
+    }
+    // A name that really ends in brackets.
+    if (index >= 0)
+        for (SceneObject* c : list)
+            if (c->name == seg)
+                return c;
+    return nullptr;
+}
+
+SceneObject* SceneObject::findChild(std::string_view path) const {
+    const SceneObject* at = this;
+    while (!path.empty() && at) {
+        auto slash = path.find('/');
+        std::string_view seg = path.substr(0, slash);
+        at = findAmong(at->childList, seg);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(at);
+}
+
+std::size_t SceneObject::siblingIndex() const {
+    const std::vector<SceneObject*>* list = nullptr;
+    std::vector<SceneObject*> roots;
+    if (parentObject) {
+        list = &parentObject->childList;
+    } else {
+        roots = world->roots();
+        list = &roots;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i] == this)
+            return i;
+    return 0;
+}
+
+std::string SceneObject::path() const {
+    std::vector<SceneObject*> siblings = parentObject ? parentObject->childList : world->roots();
+    int sameBefore = 0, same = 0;
+    bool passed = false;
+    for (SceneObject* s : siblings) {
+        if (s == this)
+            passed = true;
+        else if (s->name == name) {
+            ++same;
+            if (!passed)
+                ++sameBefore;
+        }
+    }
+    std::string seg = name;
+    if (same > 0)
+        seg += "[" + std::to_string(sameBefore) + "]";
+    return parentObject ? parentObject->path() + "/" + seg : seg;
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
+    c->owner = this;
+    Component& ref = *c;
+    componentList.push_back(std::move(c));
+    if (inWorld)
+        world->componentAdded(ref);
+    return ref;
+}
+
+Component* SceneObject::component(std::string_view typeName) const {
+    for (const auto& c : componentList)
+        if (c->type().name == typeName)
+            return c.get();
+    return nullptr;
+}
+
+int SceneObject::sendMessage(std::string_view opName, const MessageArg& arg) {
+    // Receivers may add components or destroy things; walk a snapshot.
+    std::vector<Component*> receivers;
+    for (const auto& c : componentList)
+        receivers.push_back(c.get());
+    int count = 0;
+    ObjectRef self(this);
+    for (Component* c : receivers) {
+        if (!self)
+            break;
+        if (const MessageEntry* m = c->type().message(opName)) {
+            m->invoke(*c, arg);
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace reef

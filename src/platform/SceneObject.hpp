@@ -1,0 +1,112 @@
+#pragma once
+#include "platform/Component.hpp"
+#include "platform/MessageArg.hpp"
+#include "platform/Transform.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reef {
+
+class Engine;
+
+/// A named node of the scene tree with a tag, an active flag, a transform, components and children.
+class SceneObject {
+public:
+    SceneObject(Engine* engine, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    Transform transform;
+
+    /// The object's own active flag.
+    bool activeSelf() const { return selfActive; }
+    /// True when this object and every ancestor are active.
+    bool activeInHierarchy() const { return hierarchyActive; }
+    /// Sets the own active flag; callbacks and routines follow (deactivation ends the routines below).
+    void setActive(bool on);
+
+    SceneObject* parent() const { return parentObject; }
+    const std::vector<SceneObject*>& children() const { return childList; }
+    std::size_t childCount() const { return childList.size(); }
+    /// The i-th child, or nullptr when out of range.
+    SceneObject* child(std::size_t i) const { return i < childList.size() ? childList[i] : nullptr; }
+    /// The descendant at `path` ("Base/GlassIcon"; a segment may end in [N] for the N-th of that name),
+    /// active or not; nullptr when there is none.
+    SceneObject* findChild(std::string_view path) const;
+    /// The path from the scene root, with [N] where siblings share the name.
+    std::string path() const;
+    /// Position among the parent's children (or among the roots).
+    std::size_t siblingIndex() const;
+
+    /// The first component of type T (or derived from it), or nullptr.
+    template <class T> T* get() const {
+        for (const auto& c : componentList)
+            if (&c->type() == &TypeInfo::of<T>())
+                return static_cast<T*>(c.get());
+        for (const auto& c : componentList)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        return nullptr;
+    }
+    /// The first component of type T on this object or any descendant (active or not), or nullptr.
+    template <class T> T* getInChildren() const {
+        if (T* t = get<T>())
+            return t;
+        for (SceneObject* c : childList)
+            if (T* t = c->getInChildren<T>())
+                return t;
+        return nullptr;
+    }
+    /// Adds a new component of type T; its creation callback runs at once when the object is active.
+    template <class T> T& add() {
+        auto c = std::make_unique<T>();
+        T& ref = *c;
+        addComponent(std::move(c));
+        return ref;
+    }
+    /// Adds a component made elsewhere (the loader, the copy).
+    Component& addComponent(std::unique_ptr<Component> c);
+    /// The component whose type is named `typeName`, or nullptr.
+    Component* component(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+
+    /// Runs the operation `name` on every component of this object that has one, at once.
+    /// Returns the number of receivers.
+    int sendMessage(std::string_view name, const MessageArg& arg = {});
+
+    /// The engine this object lives in.
+    Engine& engine() const { return *world; }
+    /// The handle's slot (for ObjectRef).
+    std::uint32_t slotIndex() const { return slot; }
+    /// True when destruction is pending.
+    bool destroying() const { return destroyPending; }
+    /// True for the prototypes of templates (never active in the world).
+    bool isTemplate() const { return templateProto; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    void refreshActive(bool parentActive, std::vector<Component*>& enabled, std::vector<Component*>& disabled);
+
+    Engine* world;
+    std::uint32_t slot;
+    SceneObject* parentObject = nullptr;
+    std::vector<SceneObject*> childList;
+    std::vector<std::unique_ptr<Component>> componentList;
+    bool selfActive = true;
+    bool hierarchyActive = false;
+    bool destroyPending = false;
+    bool templateProto = false;
+    bool survivor = false;
+    bool inWorld = false;
+};
+
+} // namespace reef

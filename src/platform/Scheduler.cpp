@@ -1,0 +1,244 @@
+#include "platform/Scheduler.hpp"
+
+#include "platform/Component.hpp"
+#include "platform/Log.hpp"
+#include "platform/TypeInfo.hpp"
+
+#include <algorithm>
+
+namespace reef {
+
+namespace {
+// Deadlines that land on a frame boundary count as reached despite float steps.
+constexpr double timeEpsilon = 1e-5;
+} // namespace
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = WaitKind::Seconds;
+    p.wakeTime = p.scheduler->now + seconds;
+    p.waitFrame = p.scheduler->frame;
+}
+
+void WaitForFixedStep::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = WaitKind::FixedStep;
+    p.waitFixed = p.scheduler->fixedSteps;
+}
+
+void WaitForFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = WaitKind::Frame;
+    p.waitFrame = p.scheduler->frame;
+}
+
+bool WaitForRoutine::await_ready() const noexcept { return id == 0; }
+
+void WaitForRoutine::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = WaitKind::Routine;
+    p.childId = id;
+}
+
+Scheduler::~Scheduler() { clear(); }
+
+std::uint64_t Scheduler::start(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h)
+        return 0;
+    h.promise().scheduler = this;
+    std::uint64_t id = nextId++;
+    entries.push_back(Entry{h, &owner, id});
+    ++owner.routineCount;
+    ++walking;
+    // Eager first step: run up to the first wait inside the caller's step.
+    Entry copy = entries.back();
+    resume(copy);
+    for (auto& e : entries)
+        if (e.id == id) {
+            e.done = e.done || copy.done;
+            break;
+        }
+    --walking;
+    compact();
+    return copy.done ? 0 : id;
+}
+
+void Scheduler::resume(Entry& e) {
+    if (e.done)
+        return;
+    e.handle.resume();
+    auto& p = e.handle.promise();
+    if (p.error) {
+        try {
+            std::rethrow_exception(p.error);
+        } catch (const std::exception& ex) {
+            Log::write(std::string("Routine ended by an error: ") + ex.what());
+        } catch (...) {
+            Log::write("Routine ended by an error");
+        }
+        p.error = nullptr;
+        finish(e);
+        return;
+    }
+    if (e.handle.done())
+        finish(e);
+}
+
+void Scheduler::finish(Entry& e) {
+    if (e.done)
+        return;
+    e.done = true;
+    if (e.owner && e.owner->routineCount > 0)
+        --e.owner->routineCount;
+    e.owner = nullptr;
+    // The entry in the list may be a different copy; mark that one too.
+    for (auto& x : entries)
+        if (x.id == e.id && !x.done) {
+            x.done = true;
+            x.owner = nullptr;
+        }
+}
+
+bool Scheduler::isRunning(std::uint64_t id) const {
+    for (const auto& e : entries)
+        if (e.id == id)
+            return !e.done;
+    return false;
+}
+
+void Scheduler::stopOwnedBy(const Component& owner) {
+    if (owner.routineCount == 0)
+        return;
+    for (auto& e : entries)
+        if (!e.done && e.owner == &owner)
+            finish(e);
+    compact();
+}
+
+void Scheduler::stop(std::uint64_t id) {
+    for (auto& e : entries)
+        if (e.id == id && !e.done)
+            finish(e);
+    compact();
+}
+
+void Scheduler::clear() {
+    for (auto& e : entries) {
+        if (!e.done && e.owner && e.owner->routineCount > 0)
+            --e.owner->routineCount;
+        e.done = true;
+    }
+    invocations.clear();
+    compact();
+}
+
+void Scheduler::compact() {
+    // Frames are destroyed only between steps, never while a routine runs.
+    if (walking > 0)
+        return;
+    auto it = std::remove_if(entries.begin(), entries.end(), [](Entry& e) {
+        if (e.done) {
+            e.handle.destroy();
+            return true;
+        }
+        return false;
+    });
+    entries.erase(it, entries.end());
+    invocations.erase(std::remove_if(invocations.begin(), invocations.end(),
+                                     [](const Invocation& i) { return i.cancelled; }),
+                      invocations.end());
+}
+
+bool Scheduler::ready(const Entry& e, bool fixedPass) const {
+    const auto& p = e.handle.promise();
+    switch (p.wait) {
+    case WaitKind::Seconds:
+        return !fixedPass && frame > p.waitFrame && now + timeEpsilon >= p.wakeTime;
+    case WaitKind::FixedStep:
+        return fixedPass && fixedSteps > p.waitFixed;
+    case WaitKind::Frame:
+        return !fixedPass && frame > p.waitFrame;
+    case WaitKind::Routine:
+        return !fixedPass && !isRunning(p.childId);
+    case WaitKind::None:
+        return !fixedPass;
+    }
+    return false;
+}
+
+void Scheduler::afterFixedStep() {
+    ++walking;
+    std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (entries[i].done || !ready(entries[i], true))
+            continue;
+        Entry e = entries[i];
+        e.handle.promise().wait = WaitKind::None;
+        resume(e);
+    }
+    --walking;
+    compact();
+}
+
+void Scheduler::afterFrame() {
+    ++walking;
+    std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (entries[i].done || !ready(entries[i], false))
+            continue;
+        Entry e = entries[i];
+        e.handle.promise().wait = WaitKind::None;
+        resume(e);
+    }
+    --walking;
+
+    dueCalls.clear();
+    for (auto& inv : invocations) {
+        if (!inv.cancelled && now + timeEpsilon >= inv.due) {
+            dueCalls.push_back(inv);
+            if (inv.repeat > 0)
+                inv.due += inv.repeat;
+            else
+                inv.cancelled = true;
+        }
+    }
+    compact();
+    for (const auto& call : dueCalls) {
+        // A call cancelled by an earlier one in this pass does not run.
+        bool stillWanted = call.repeat <= 0 || std::any_of(invocations.begin(), invocations.end(), [&](auto& i) {
+            return !i.cancelled && i.target == call.target && i.name == call.name;
+        });
+        if (!stillWanted || !call.target)
+            continue;
+        if (const MessageEntry* m = call.target->type().message(call.name))
+            m->invoke(*call.target, {});
+        else
+            Log::write("Trying to Invoke method: " + std::string(call.target->type().name) + "." + call.name +
+                       " couldn't be called.");
+    }
+    dueCalls.clear();
+}
+
+void Scheduler::invoke(Component& target, std::string name, float delay, float repeat) {
+    invocations.push_back(Invocation{&target, std::move(name), now + delay, repeat});
+}
+
+void Scheduler::cancelInvoke(const Component& target, const std::string& name) {
+    for (auto& i : invocations)
+        if (i.target == &target && (name.empty() || i.name == name))
+            i.cancelled = true;
+    for (auto& d : dueCalls)
+        if (d.target == &target && (name.empty() || d.name == name))
+            d.target = nullptr;
+}
+
+bool Scheduler::isInvoking(const Component& target, const std::string& name) const {
+    return std::any_of(invocations.begin(), invocations.end(), [&](const Invocation& i) {
+        return !i.cancelled && i.target == &target && (name.empty() || i.name == name);
+    });
+}
+
+void Scheduler::forget(const Component& target) { cancelInvoke(target); }
+
+} // namespace reef

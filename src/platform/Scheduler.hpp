@@ -1,0 +1,76 @@
+#pragma once
+#include "platform/ObjectRef.hpp"
+#include "platform/Routine.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace reef {
+
+class Component;
+class Log;
+
+/// Runs timed routines and delayed calls by name; owned by the engine.
+class Scheduler {
+public:
+    ~Scheduler();
+
+    /// Runs `routine` at once up to its first wait; returns its id (0 when it ended in that step).
+    std::uint64_t start(Component& owner, Routine routine);
+    /// True while the routine with this id is suspended.
+    bool isRunning(std::uint64_t id) const;
+    /// Ends every routine that `owner` started.
+    void stopOwnedBy(const Component& owner);
+    /// Ends one routine.
+    void stop(std::uint64_t id);
+    /// Ends every routine and drops every delayed call.
+    void clear();
+
+    /// Schedules the operation `name` on `target` after `delay` seconds (and every `repeat` seconds if > 0).
+    void invoke(Component& target, std::string name, float delay, float repeat = 0);
+    /// Cancels delayed calls of `target` (all of them when `name` is empty).
+    void cancelInvoke(const Component& target, const std::string& name = {});
+    /// True when `target` has a pending delayed call (named `name`, or any when empty).
+    bool isInvoking(const Component& target, const std::string& name = {}) const;
+    /// Drops delayed calls of a component that is being destroyed.
+    void forget(const Component& target);
+
+    /// Resumes routines that wait for a fixed step; called after each fixed step.
+    void afterFixedStep();
+    /// Resumes routines whose wait is over and runs due delayed calls; called once a frame.
+    void afterFrame();
+
+    double now = 0;            ///< Game time, seconds.
+    std::uint64_t frame = 0;   ///< Frames run so far.
+    std::uint64_t fixedSteps = 0;
+
+    std::size_t routineCount() const { return entries.size(); }
+
+private:
+    struct Entry {
+        Routine::Handle handle;
+        Component* owner;
+        std::uint64_t id;
+        bool done = false;
+    };
+    struct Invocation {
+        Component* target;
+        std::string name;
+        double due;
+        float repeat;
+        bool cancelled = false;
+    };
+    void resume(Entry& e);
+    void finish(Entry& e);
+    void compact();
+    bool ready(const Entry& e, bool fixedPass) const;
+
+    std::vector<Entry> entries;
+    std::vector<Invocation> invocations;
+    std::vector<Invocation> dueCalls;
+    std::uint64_t nextId = 1;
+    int walking = 0;
+};
+
+} // namespace reef

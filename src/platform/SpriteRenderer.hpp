@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/Assets.hpp"
+#include "platform/Component.hpp"
+#include "platform/Reflector.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace reef {
+
+/// Draws a sprite at the object's transform in the world.
+class SpriteRenderer : public Reflected<SpriteRenderer> {
+public:
+    static constexpr std::string_view typeName = "SpriteRenderer";
+    SpriteRef sprite = nullptr;
+    Color color{1, 1, 1, 1};
+    bool flipX = false;
+    int sortingOrder = 0;
+
+    void reflect(Reflector& r) override {
+        r("sprite", sprite);
+        r("color", color);
+        r("flipX", flipX);
+        r("sortingOrder", sortingOrder);
+    }
+    /// The sprite's own size (world units, unscaled); (0, 0) without a sprite.
+    Vec2 spriteSize() const { return sprite ? sprite->size : Vec2{}; }
+    /// The drawn size in world units (sprite size times the world scale).
+    Vec2 boundsSize() const;
+};
+
+} // namespace reef

@@ -1,0 +1,161 @@
+#include "platform/SqlitePrefsStore.hpp"
+
+#include "platform/Log.hpp"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace reef {
+
+namespace {
+constexpr const char* schema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
+                               "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value) WITHOUT ROWID";
+
+bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = msg ? msg : sqlite3_errstr(rc);
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+    if (db)
+        sqlite3_close(db);
+}
+
+std::string SqlitePrefsStore::fileIn(const std::string& dir) { return dir + "/prefs.sqlite"; }
+
+std::string SqlitePrefsStore::defaultDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/reefhunt";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/reefhunt";
+    return ".reefhunt";
+}
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& path, std::string& error) {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore());
+    int rc = sqlite3_open_v2(path.c_str(), &store->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = path + ": cannot open the preferences store: " + sqlite3_errstr(rc);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(store->db, 2000);
+    // Reading the schema first tells a foreign file from a store before anything is written to it.
+    std::string why;
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(store->db, "SELECT name, sql FROM sqlite_master", -1, &check, nullptr);
+    if (rc != SQLITE_OK) {
+        error = path + ": not a preferences store (" + sqlite3_errmsg(store->db) + ")";
+        return nullptr;
+    }
+    bool foreign = false, hasTable = false;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (name == "prefs")
+            hasTable = true;
+        else if (name.rfind("sqlite_", 0) != 0)
+            foreign = true;
+    }
+    bool readOk = rc == SQLITE_DONE;
+    std::string readError = sqlite3_errmsg(store->db);
+    sqlite3_finalize(check);
+    if (!readOk) {
+        error = path + ": not a preferences store (" + readError + ")";
+        return nullptr;
+    }
+    if (foreign && !hasTable) {
+        error = path + ": not a preferences store (it holds other tables)";
+        return nullptr;
+    }
+    if (!exec(store->db, "PRAGMA journal_mode=WAL", &why) || !exec(store->db, "PRAGMA synchronous=NORMAL", &why) ||
+        !exec(store->db, schema, &why)) {
+        error = path + ": not a preferences store (" + why + ")";
+        return nullptr;
+    }
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(store->db, "SELECT key, kind, value FROM prefs", -1, &read, nullptr) != SQLITE_OK) {
+        error = path + ": not a preferences store (" + sqlite3_errmsg(store->db) + ")";
+        return nullptr;
+    }
+    std::map<std::string, PrefValue, std::less<>> values;
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
+        std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(read, 1));
+        if (kind == "int")
+            values[key] = static_cast<int>(sqlite3_column_int64(read, 2));
+        else if (kind == "float")
+            values[key] = static_cast<float>(sqlite3_column_double(read, 2));
+        else {
+            const unsigned char* t = sqlite3_column_text(read, 2);
+            values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
+        }
+    }
+    sqlite3_finalize(read);
+    if (rc != SQLITE_DONE) {
+        error = path + ": not a preferences store (" + sqlite3_errmsg(store->db) + ")";
+        return nullptr;
+    }
+    store->setCommitted(std::move(values));
+    return store;
+}
+
+bool SqlitePrefsStore::commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes) {
+    std::string why;
+    if (!exec(db, "BEGIN IMMEDIATE", &why)) {
+        Log::write("Preferences not saved: " + why);
+        return false;
+    }
+    bool ok = true;
+    if (deleteAllFirst)
+        ok = exec(db, "DELETE FROM prefs", &why);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* del = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1, &put,
+                                  nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) == SQLITE_OK;
+    for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
+        const auto& [key, p] = *it;
+        sqlite3_stmt* st = p.deleted ? del : put;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (!p.deleted) {
+            if (auto* i = std::get_if<int>(&p.value)) {
+                sqlite3_bind_text(st, 2, "int", -1, SQLITE_STATIC);
+                sqlite3_bind_int64(st, 3, *i);
+            } else if (auto* f = std::get_if<float>(&p.value)) {
+                sqlite3_bind_text(st, 2, "float", -1, SQLITE_STATIC);
+                sqlite3_bind_double(st, 3, *f);
+            } else {
+                const auto& s = std::get<std::string>(p.value);
+                sqlite3_bind_text(st, 2, "string", -1, SQLITE_STATIC);
+                sqlite3_bind_text(st, 3, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            }
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    if (!ok)
+        why = sqlite3_errmsg(db);
+    sqlite3_finalize(put);
+    sqlite3_finalize(del);
+    if (ok && exec(db, "COMMIT", &why))
+        return true;
+    exec(db, "ROLLBACK");
+    Log::write("Preferences not saved: " + why);
+    return false;
+}
+
+} // namespace reef

@@ -1,0 +1,119 @@
+#include "platform/Transform.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/SceneObject.hpp"
+
+#include <algorithm>
+
+namespace reef {
+
+namespace {
+Mat3 scaleMatrix(Vec3 s) {
+    Mat3 m;
+    m.m[0][0] = s.x;
+    m.m[1][1] = s.y;
+    m.m[2][2] = s.z;
+    return m;
+}
+bool rotated(const Transform& t) {
+    return t.localEulerAngles.x != 0 || t.localEulerAngles.y != 0 || t.localEulerAngles.z != 0;
+}
+// True when no transform from `t` up has a rotation; then world values follow without matrices (exact).
+bool chainUnrotated(const Transform* t) {
+    for (; t; t = t->parent())
+        if (rotated(*t))
+            return false;
+    return true;
+}
+Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 divide(Vec3 a, Vec3 b) {
+    return {b.x != 0 ? a.x / b.x : a.x, b.y != 0 ? a.y / b.y : a.y, b.z != 0 ? a.z / b.z : a.z};
+}
+} // namespace
+
+Transform* Transform::parent() const {
+    SceneObject* p = owner ? owner->parent() : nullptr;
+    return p ? &p->transform : nullptr;
+}
+
+Mat3 Transform::worldMatrix() const {
+    Mat3 local = Mat3::fromEuler(localEulerAngles) * scaleMatrix(localScale);
+    Transform* p = parent();
+    return p ? p->worldMatrix() * local : local;
+}
+
+Mat3 Transform::worldRotation() const {
+    Mat3 local = Mat3::fromEuler(localEulerAngles);
+    Transform* p = parent();
+    return p ? p->worldRotation() * local : local;
+}
+
+Vec3 Transform::position() const {
+    Transform* p = parent();
+    if (!p)
+        return localPosition;
+    if (chainUnrotated(p))
+        return p->position() + mul(p->lossyScale(), localPosition);
+    return p->position() + p->worldMatrix() * localPosition;
+}
+
+void Transform::setPosition(Vec3 world) {
+    Transform* p = parent();
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    if (chainUnrotated(p))
+        localPosition = divide(world - p->position(), p->lossyScale());
+    else
+        localPosition = inverse(p->worldMatrix()) * (world - p->position());
+}
+
+Vec3 Transform::eulerAngles() const {
+    if (chainUnrotated(parent()))
+        return localEulerAngles;
+    return worldRotation().toEuler();
+}
+
+void Transform::setEulerAngles(Vec3 worldDeg) {
+    Transform* p = parent();
+    if (chainUnrotated(p))
+        localEulerAngles = worldDeg;
+    else
+        localEulerAngles = (p->worldRotation().transposed() * Mat3::fromEuler(worldDeg)).toEuler();
+}
+
+Vec3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? mul(p->lossyScale(), localScale) : localScale;
+}
+
+void Transform::setParent(Transform* newParent, bool keepWorld) {
+    SceneObject& self = *owner;
+    SceneObject* target = newParent ? newParent->owner : nullptr;
+    if (target == self.parent())
+        return;
+    // A parent may not move under its own descendant.
+    for (SceneObject* a = target; a; a = a->parent())
+        if (a == &self)
+            return;
+    Vec3 worldPos = position();
+    Vec3 worldEuler = eulerAngles();
+    Mat3 worldRot = worldRotation();
+    Vec3 worldScale = lossyScale();
+    bool wasUnrotated = chainUnrotated(this);
+
+    self.engine().reparent(self, target);
+
+    if (keepWorld) {
+        Transform* p = parent();
+        if (p && !chainUnrotated(p))
+            localEulerAngles = (p->worldRotation().transposed() * worldRot).toEuler();
+        else
+            localEulerAngles = wasUnrotated ? worldEuler : worldRot.toEuler();
+        localScale = p ? divide(worldScale, p->lossyScale()) : worldScale;
+        setPosition(worldPos);
+    }
+}
+
+} // namespace reef

@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/MessageArg.hpp"
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace reef {
+
+class Component;
+class Reflector;
+
+/// One operation of a type's table of messages by name.
+struct MessageEntry {
+    std::string_view name;
+    void (*invoke)(Component& self, const MessageArg& arg);
+};
+
+/// Everything the engine knows of a component type: its name, how to make one, its callbacks,
+/// its messages by name and its class-wide state.
+struct TypeInfo {
+    std::string_view name;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::vector<MessageEntry> messages;
+    void (*reflectStatics)(Reflector&) = nullptr; ///< Class-wide fields, or nullptr.
+    void (*resetStatics)() = nullptr;             ///< Restores class-wide fields to their initial values.
+    bool hasUpdate = false;
+    bool hasFixedUpdate = false;
+    bool hasDrag = false;
+
+    /// The operation called `name`, or nullptr.
+    const MessageEntry* message(std::string_view opName) const {
+        for (const auto& m : messages)
+            if (m.name == opName)
+                return &m;
+        return nullptr;
+    }
+
+    /// The type information of T (built once).
+    template <class T> static const TypeInfo& of();
+};
+
+} // namespace reef

@@ -1,0 +1,7 @@
+#include "sound/SoundTypes.hpp"
+
+namespace reef {
+
+void registerSoundTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace reef
