@@ -1,7 +1,13 @@
 #include "bridges/BridgesTypes.hpp"
 
+#include "bridges/HostBridgeTypes.hpp"
+#include "bridges/AdBridgeTypes.hpp"
+
 namespace reef {
 
-void registerBridgesTypes(TypeRegistry& registry) { (void)registry; }
+void registerBridgesTypes(TypeRegistry& registry) {
+    registerHostBridgeTypes(registry);
+    registerAdBridgeTypes(registry);
+}
 
 } // namespace reef

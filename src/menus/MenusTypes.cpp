@@ -1,7 +1,13 @@
 #include "menus/MenusTypes.hpp"
 
+#include "menus/ResultWindowsTypes.hpp"
+#include "menus/MainMenuTypes.hpp"
+
 namespace reef {
 
-void registerMenusTypes(TypeRegistry& registry) { (void)registry; }
+void registerMenusTypes(TypeRegistry& registry) {
+    registerResultWindowsTypes(registry);
+    registerMainMenuTypes(registry);
+}
 
 } // namespace reef

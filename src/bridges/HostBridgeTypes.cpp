@@ -1,0 +1,7 @@
+#include "bridges/HostBridgeTypes.hpp"
+
+namespace reef {
+
+void registerHostBridgeTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace reef

@@ -1,0 +1,1 @@
+target_sources(reefhunt_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AdBridgeTypes.cpp)

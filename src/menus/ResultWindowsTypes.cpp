@@ -1,0 +1,7 @@
+#include "menus/ResultWindowsTypes.hpp"
+
+namespace reef {
+
+void registerResultWindowsTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace reef

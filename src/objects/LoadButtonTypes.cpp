@@ -1,0 +1,7 @@
+#include "objects/LoadButtonTypes.hpp"
+
+namespace reef {
+
+void registerLoadButtonTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace reef

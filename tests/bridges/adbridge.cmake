@@ -1,0 +1,1 @@
+# reef_test(bridges_adbridge_tests ...) for this part's tests

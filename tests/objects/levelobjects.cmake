@@ -1,0 +1,1 @@
+# reef_test(objects_levelobjects_tests ...) for this part's tests
