@@ -1,7 +1,11 @@
 #include "layout/LayoutTypes.hpp"
 
+#include "layout/HOGAspectRatios.hpp"
+
 namespace reef {
 
-void registerLayoutTypes(TypeRegistry& registry) { (void)registry; }
+void registerLayoutTypes(TypeRegistry& registry) {
+    registry.add<HOGAspectRatios>();
+}
 
 } // namespace reef

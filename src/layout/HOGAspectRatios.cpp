@@ -1,0 +1,76 @@
+#include "layout/HOGAspectRatios.hpp"
+
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/SpriteRenderer.hpp"
+
+#include <cmath>
+
+namespace reef {
+
+int HOGAspectRatios::aspectKey(float ratio) {
+    // nearbyint rounds in the default mode, nearest with ties to even.
+    float scaled = ratio * 100.0f;
+    return static_cast<int>(std::nearbyint(scaled));
+}
+
+int HOGAspectRatios::entryFor(float screenRatio, const std::vector<CustomAspects>& table) {
+    int screen = aspectKey(screenRatio);
+    auto keyOf = [&](std::size_t i) { return aspectKey(table[i].aspect.x / table[i].aspect.y); };
+
+    int exact = -1;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (keyOf(i) == screen)
+            exact = static_cast<int>(i);
+
+    // Ranges between neighbouring shapes, applied after any exact match; a short table stops where
+    // an entry is missing.
+    if (table.empty())
+        return exact;
+    if (screen > keyOf(0))
+        return 0;
+    for (std::size_t i = 1; i < 5; ++i) {
+        if (i >= table.size())
+            return exact;
+        if (keyOf(i) < screen && screen < keyOf(i - 1))
+            return static_cast<int>(i);
+    }
+    return exact;
+}
+
+void HOGAspectRatios::start() {
+    cameraObject = ObjectRef(&object());
+    Camera* camera = object().get<Camera>();
+    if (!camera) {
+        Log::write("HOGAspectRatios: no camera on " + object().path());
+        return;
+    }
+    const Engine& e = engine();
+    float aspect = camera->aspect();
+
+    if (backgroundObject) {
+        SpriteRenderer* bg = backgroundObject->get<SpriteRenderer>();
+        float spriteWidth = bg ? bg->spriteSize().x : 0.0f;
+        // A background without a sprite has no width to stretch; an infinite scale would hide it.
+        if (spriteWidth > 0) {
+            float visibleWidth = 2.0f * camera->orthographicSize * static_cast<float>(e.screenWidth()) /
+                                 static_cast<float>(e.screenHeight());
+            backgroundObject->transform.localScale.x = visibleWidth / spriteWidth;
+        }
+    }
+
+    int entry = entryFor(aspect, customAspect);
+    if (entry >= 0)
+        apply(customAspect[static_cast<std::size_t>(entry)]);
+}
+
+void HOGAspectRatios::apply(const CustomAspects& entry) {
+    float h = entry.headerScale;
+    if (header)
+        header->transform.localScale = {h, h, h};
+    if (footer)
+        footer->transform.localScale = {h, h, h};
+}
+
+} // namespace reef
