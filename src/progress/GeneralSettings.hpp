@@ -1,0 +1,243 @@
+#pragma once
+#include "platform/Behaviour.hpp"
+#include "platform/Messages.hpp"
+#include "platform/Reflector.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reef {
+
+class SceneObject;
+
+/// The holder of the player's progress, the switches and the game's tuning values, names and texts.
+/// Lives on the start-up scene's "GeneralSettings" object, survives every scene load, and keeps almost all
+/// of its state class-wide so that every scene reads and writes it directly.
+class GeneralSettings : public BehaviourOf<GeneralSettings> {
+public:
+    static constexpr std::string_view typeName = "GeneralSettings";
+
+    /// Levels in one world; every progress list has this many entries (index = level - 1).
+    static constexpr int levelsPerWorld = 27;
+    /// Number of worlds (1 to 3).
+    static constexpr int worldCount = 3;
+
+    // Preference keys.
+    static constexpr std::string_view firstWorldLevelsKey = "FIRST_WORLD_LEVELS";
+    static constexpr std::string_view secondWorldLevelsKey = "SECOND_WORLD_LEVELS";
+    static constexpr std::string_view thirdWorldLevelsKey = "THIRD_WORLD_LEVELS";
+    static constexpr std::string_view firstWorldScoresKey = "FIRST_WORLD_SCORES";
+    static constexpr std::string_view secondWorldScoresKey = "SECOND_WORLD_SCORES";
+    static constexpr std::string_view thirdWorldScoresKey = "THIRD_WORLD_SCORES";
+    static constexpr std::string_view totalCoinsKey = "TOTAL_COINS_PREF";
+    static constexpr std::string_view gameMusicKey = "GAME_MUSIC";
+    static constexpr std::string_view gameSoundKey = "GAME_SOUND";
+    static constexpr std::string_view worldKey = "WORLD_PREF";
+    static constexpr std::string_view levelKey = "LEVEL_PREF";
+    static constexpr std::string_view ratedAppKey = "RATED_APP";
+    static constexpr std::string_view lastDayKey = "LAST_DAY";
+
+    // Default stored texts of the lists.
+    static constexpr std::string_view firstWorldLevelsDefault =
+        "0#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1";
+    static constexpr std::string_view lockedWorldLevelsDefault =
+        "-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1";
+    static constexpr std::string_view scoresDefault = "0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0";
+
+    // Scenes opened from here.
+    static constexpr std::string_view mainMenuScene = "JSMainMenu";
+
+    // --- progress lists (27 entries each, index = level - 1) ---
+    /// Level-state codes of world 1: -1 locked, 0 open without a star, 1 to 3 best stars.
+    static std::vector<int> World1Stars;
+    /// Level-state codes of world 2.
+    static std::vector<int> World2Stars;
+    /// Level-state codes of world 3.
+    static std::vector<int> World3Stars;
+    /// Best points per level of world 1; 0 = never scored.
+    static std::vector<int> World1Scores;
+    /// Best points per level of world 2.
+    static std::vector<int> World2Scores;
+    /// Best points per level of world 3.
+    static std::vector<int> World3Scores;
+    /// Stored text of World1Scores.
+    static std::string World1ScoresString;
+    /// Stored text of World2Scores.
+    static std::string World2ScoresString;
+    /// Stored text of World3Scores.
+    static std::string World3ScoresString;
+
+    // --- derived values, recomputed from the lists ---
+    /// Sum of all 81 score entries.
+    static int totalScore;
+    /// Per world, the sum of its level-state codes that are 0 or more.
+    static std::vector<int> EarnedStarsPerWorld;
+    /// Per world, 1 when it counts as completed (every level at least one star, 54 stars), else 0.
+    static std::vector<int> hasOneStarOnAll;
+
+    // --- stored single values and run-time values ---
+    /// Coins owned.
+    static int totalCoins;
+    /// 1 music on, 0 off.
+    static int musicOn;
+    /// 1 sound effects on, 0 off.
+    static int soundOn;
+    /// Selected world, 1 to 3.
+    static int worldNumber;
+    /// Selected level, 1 to 27.
+    static int levelNumber;
+    /// 0: the main menu opens on its main panel; else the world whose level picker it opens on.
+    static int loadLevelPicker;
+    /// Points of the level just won.
+    static int currentPoints;
+    /// Coins granted for the level just won.
+    static int currentGold;
+    /// Index of the object last chosen as the one to find (-1: none yet).
+    static int lastRequestedObject;
+    /// Lost levels counted toward the next full-screen advert.
+    static int interstitialCounter;
+    /// Set by the progress reset, cleared when the main menu starts.
+    static bool restart;
+    /// Last connectivity answer of the native host.
+    static bool hasInternetConnection;
+    /// 1 once the player rated the game or declined for good.
+    static int RatedApp;
+    /// Rate-prompt flag; cleared at load.
+    static bool ShouldShowRateDialog;
+    /// Day number stored as "LAST_DAY" by a rating (never set by the game, so 0).
+    static int CurrentDay;
+    /// Day of the last rate prompt (kept for the prompt's pacing; not read back).
+    static int LastDay;
+    /// Rate prompts counted (kept for the prompt's pacing).
+    static int RateCounter;
+
+    // --- tuning values ---
+    /// Points per second left on the clock.
+    static int pointsMultiplier;
+    /// Coins per hint.
+    static int HINT_COST;
+    /// Coins for a win, indexed by stars won (0 to 3).
+    static std::vector<int> coinsForStars;
+    /// Coins for a finished rewarded video.
+    static int coinsForVideo;
+    /// Fraction of the level time left below which the first star is lost.
+    static float star1Percent;
+    /// Fraction of the level time left below which the second star is lost.
+    static float star2Percent;
+    /// Fraction of the level time left below which the third star is lost.
+    static float star3Percent;
+    /// Stars available in one world (27 levels x 3).
+    static int totalStarsForWorlds;
+    /// Lost-level count at which a full-screen advert is requested.
+    static int interstitialRate;
+
+    // --- names ---
+    static std::string W1Name;                     ///< Title of world 1.
+    static std::string W2Name;                     ///< Title of world 2.
+    static std::string W3Name;                     ///< Title of world 3.
+    static std::string cms_banner_action;          ///< Banner action name for the ad service.
+    static std::string cms_interstitial_level_end; ///< Full-screen advert action at a level end.
+    static std::string cms_video_reward;           ///< Rewarded-video action.
+    static std::string cms_interstitial_app_exit;  ///< Action name for leaving the app.
+    static std::string cms_app_start;              ///< Action name for the app start.
+    static std::string user_id;                    ///< User id sent with the hint analytics event.
+
+    // --- texts ---
+    static std::string noInternetConnection; ///< Main menu notice when offline.
+    static std::string tryAgainText;         ///< Try-again window after an incomplete world.
+    static std::string goToKingdom2;         ///< Next-world window into world 2.
+    static std::string goToKingdom3;         ///< Next-world window into world 3.
+    static std::string toBeContinued;        ///< Window after the last world.
+    static std::string lockedWorld;          ///< Locked-world notice.
+    static std::string resetText;            ///< Reset confirmation.
+    static std::string noVideo;              ///< Notice when no rewarded video is ready.
+    static std::string videoFinished;        ///< Start of the notice after a rewarded video.
+
+    // --- per instance ---
+    /// Stored text of World1Stars.
+    std::string World1LevelState;
+    /// Stored text of World2Stars.
+    std::string World2LevelState;
+    /// Stored text of World3Stars.
+    std::string World3LevelState;
+
+    void reflect(Reflector& r) override;
+    static void reflectStatics(Reflector& r);
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics();
+    static std::vector<MessageEntry> messages();
+
+    /// Creation: survive scene loads, load the progress, open the main menu.
+    void awake() override;
+
+    // --- list helpers (safe for any world or level number) ---
+    /// The stars list of world 1 to 3, or nullptr for any other number.
+    static std::vector<int>* starsOf(int world);
+    /// The scores list of world 1 to 3, or nullptr for any other number.
+    static std::vector<int>* scoresOf(int world);
+    /// Level-state code of a level; -1 (locked) for a world or level out of range.
+    static int levelState(int world, int level);
+    /// Best points of a level; 0 for a world or level out of range.
+    static int levelScore(int world, int level);
+    /// Formats a list as its stored text: decimal entries joined by "#".
+    static std::string formatList(const std::vector<int>& list);
+    /// Parses a stored list; a damaged text is repaired entry by entry from `defaultText` (27 entries, one
+    /// log line naming `key`).
+    static std::vector<int> parseList(std::string_view text, std::string_view defaultText,
+                                      std::string_view key);
+
+    // --- progress store ---
+    /// Parses the three level-state texts into the stars lists.
+    void GetStarsForWorlds();
+    /// Parses the three score texts into the score lists, then GetTotalScore().
+    void GetScores();
+    /// totalScore := the sum of every score entry.
+    void GetTotalScore();
+    /// Stores the three stars lists (one commit), then CalculateEarnedStars().
+    void SaveStarsForWorlds();
+    /// Stores the three score lists (one commit).
+    void SaveScores();
+    /// Recomputes EarnedStarsPerWorld, then CheckIfWorldsHaveOneStar().
+    void CalculateEarnedStars();
+
+    // --- scoring and unlocking ---
+    /// Points for `time` seconds left; keeps the best score of the selected level and stores the scores.
+    void CalculatePoints(float time);
+    /// Records `state` stars for a level (the best stays), opens the next level, stores.
+    void UpdateLevelState(int world, int level, int state);
+    /// Recomputes hasOneStarOnAll.
+    void CheckIfWorldsHaveOneStar();
+    /// Whether the first level of the world with zero-based index `world` is open.
+    bool FirstLevelUnlocked(int world);
+    /// Opens the first level of world 2 (index 1) or 3 (index 2), then stores.
+    void UnlockFirstLevel(int world);
+    /// Returns to the main menu on the level picker of `world`.
+    void ShowLevelPickerForWorld(int world);
+    /// Selects the world typed into the text-entry field on `field` (1 when it is no number).
+    void setWorld(SceneObject* field);
+    /// Selects the level typed into the text-entry field on `field` (1 when it is no number).
+    void setLevel(SceneObject* field);
+    /// Wipes stars and scores (coins, switches and selection stay) and returns to the main menu.
+    void ResetProgress();
+
+    // --- rate prompt and host notices ---
+    /// Hands the player's rating to the host and records it when the host took it.
+    void ShowRateDialog(int stars);
+    /// The host's answer to the rate prompt: "no" records a final refusal; the host is told either way.
+    void DontRateDialog(std::string state);
+    /// Presses the rate panel's close control, as the player would.
+    void CloseRateDialog();
+    /// The host's connectivity answer: online only for exactly "YES".
+    void HasInternetConnection(std::string YN);
+    /// Sends the hint analytics event with the user id.
+    void HintForFlurry();
+
+    // --- sound switches ---
+    /// Flips the sound-effects switch and stores it.
+    void ToggleSound();
+    /// Flips the music switch, stops or starts the music, and stores it.
+    void ToggleMusic();
+};
+
+} // namespace reef

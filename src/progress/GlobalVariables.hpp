@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/Behaviour.hpp"
+#include "platform/Messages.hpp"
+#include "platform/Reflector.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace reef {
+
+/// A start-up holder of a few old counters: it survives scene loads and moves on to the scene with build
+/// index 1 two seconds after it is created.
+class GlobalVariables : public BehaviourOf<GlobalVariables> {
+public:
+    static constexpr std::string_view typeName = "GlobalVariables";
+    static constexpr std::string_view hiScoreKey = "HiScore";
+    /// Seconds from creation to the scene switch.
+    static constexpr float loadDelay = 2.0f;
+
+    static int hiScore;      ///< Loaded from "HiScore" when the store has it.
+    static int bestScore;    ///< Best score counter.
+    static int lives;        ///< Lives.
+    static int startLives;   ///< Copied from lives at creation.
+    static int currentCount; ///< Counter.
+    int adCounter = 0;       ///< Advert counter of this holder.
+
+    void reflect(Reflector& r) override;
+    static void reflectStatics(Reflector& r);
+    /// Restores the counters to their initial values.
+    static void resetStatics();
+    static std::vector<MessageEntry> messages();
+
+    /// Survives scene loads, reads "HiScore", copies the lives and schedules LoadScene.
+    void awake() override;
+    /// Opens the scene with build index 1.
+    void LoadScene();
+};
+
+} // namespace reef

@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/Behaviour.hpp"
+#include "platform/Messages.hpp"
+#include "platform/ObjectRef.hpp"
+#include "platform/Reflector.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace reef {
+
+class AudioSource;
+
+/// Gathers the game's audio sources from its direct children and plays them through the sound and music
+/// switches. The sources are class-wide, so any code plays a sound without holding the behaviour.
+class SoundManagerScript : public BehaviourOf<SoundManagerScript> {
+public:
+    static constexpr std::string_view typeName = "SoundManagerScript";
+
+    // Class-wide handles to the children carrying each sound's source (empty until a scene provides them).
+    static ObjectRef Click;  ///< Child "Click".
+    static ObjectRef Error;  ///< Child "Error".
+    static ObjectRef Find;   ///< Child "Find".
+    static ObjectRef Hint;   ///< Child "Hint".
+    static ObjectRef Music;  ///< Child "Music".
+    static ObjectRef TimeUp; ///< Child "TimeUp".
+    static ObjectRef Win;    ///< Child "Win".
+    static ObjectRef Star1;  ///< Child "Star1".
+    static ObjectRef Star2;  ///< Child "Star2".
+    static ObjectRef Star3;  ///< Child "Star3".
+
+    static void reflectStatics(Reflector& r);
+    /// Forgets every source.
+    static void resetStatics();
+    static std::vector<MessageEntry> messages();
+
+    /// On creation: takes the ten sources from the direct children of the same names.
+    void awake() override;
+
+    /// Plays the click sound when sound is on, restarting it if it plays.
+    static void playClickSound();
+    /// Plays the error sound when sound is on and it is not playing.
+    static void playErrorSound();
+    /// Plays the find sound when sound is on and it is not playing.
+    static void playFindSound();
+    /// Plays the hint sound when sound is on and it is not playing.
+    static void playHintSound();
+    /// Plays the time-up sound when sound is on and it is not playing.
+    static void playTimeUpSound();
+    /// Plays the win sound when sound is on and it is not playing.
+    static void playWinSound();
+    /// Plays the first star's sound when sound is on and it is not playing.
+    static void playStar1Sound();
+    /// Plays the second star's sound when sound is on and it is not playing.
+    static void playStar2Sound();
+    /// Plays the third star's sound when sound is on and it is not playing.
+    static void playStar3Sound();
+    /// Starts the music when music is on and it is not playing.
+    static void playMusic();
+    /// Stops the music when it is playing.
+    static void stopMusic();
+
+    /// The audio source behind a handle, or nullptr when the object or its source is gone.
+    static AudioSource* sourceOf(const ObjectRef& ref);
+};
+
+} // namespace reef
