@@ -1,7 +1,11 @@
 #include "level/LevelTypes.hpp"
 
+#include "level/HOGGameController.hpp"
+
 namespace reef {
 
-void registerLevelTypes(TypeRegistry& registry) { (void)registry; }
+void registerLevelTypes(TypeRegistry& registry) {
+    registry.add<HOGGameController>();
+}
 
 } // namespace reef
