@@ -1,0 +1,292 @@
+// reefhunt: the game in a window. The mouse is the finger, Escape the back key; closing the window saves
+// the store. Off-screen: --screenshot writes a PNG, --bench-frames times the drawing.
+#include "DesktopApp.hpp"
+#include "Glyphs.hpp"
+#include "Mixer.hpp"
+#include "SceneDrawer.hpp"
+#include "Screenshot.hpp"
+
+#include "game/Game.hpp"
+#include "platform/DesktopHost.hpp"
+#include "platform/SqlitePrefsStore.hpp"
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+using namespace reef;
+using namespace reef::desktop;
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192)
+        return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+const char* noDisplayHint = "take a screenshot instead: reefhunt --screenshot shot.png --frames 120";
+
+// Times frames of a game brought to its state by the script: the step and the drawing, with the given
+// renderer. Prints the mean and the worst.
+int bench(const ShotOptions& o, int frames, bool software) {
+    Driver driver;
+    std::string error;
+    ShotOptions setup = o;
+    setup.frames = 0;
+    if (!runScript(driver, setup, error)) {
+        std::cerr << "reefhunt: " << error << '\n';
+        return 1;
+    }
+    Engine& e = driver.game().engine();
+    int w = e.screenWidth(), h = e.screenHeight();
+    SDL_Window* window = nullptr;
+    SDL_Renderer* ren = nullptr;
+    OffscreenView view;
+    std::unique_ptr<Glyphs> glyphs;
+    std::unique_ptr<SceneDrawer> drawer;
+    std::string rendererName = "software";
+    if (!software) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::cerr << "reefhunt: no display for the accelerated renderer (" << SDL_GetError()
+                      << "); add --software to time the software renderer\n";
+            return 1;
+        }
+        window =
+            SDL_CreateWindow("Reef Hunt (timing)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
+        ren = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!ren) {
+            std::cerr << "reefhunt: no accelerated renderer: " << SDL_GetError() << '\n';
+            return 1;
+        }
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(ren, &info) == 0)
+            rendererName = info.name;
+        glyphs = std::make_unique<Glyphs>();
+        if (!glyphs->open(ren, error)) {
+            std::cerr << "reefhunt: " << error << '\n';
+            return 1;
+        }
+        drawer = std::make_unique<SceneDrawer>(ren, *glyphs);
+    } else if (!view.open(w, h, error)) {
+        std::cerr << "reefhunt: " << error << '\n';
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> drawMs, stepMs;
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = Clock::now();
+        e.step(o.frameTime);
+        auto t1 = Clock::now();
+        if (ren) {
+            SDL_PumpEvents();
+            drawer->draw(e);
+            SDL_RenderPresent(ren);
+        } else {
+            view.draw(e);
+        }
+        auto t2 = Clock::now();
+        stepMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    auto mean = [](const std::vector<double>& v) {
+        double s = 0;
+        for (double x : v)
+            s += x;
+        return v.empty() ? 0.0 : s / static_cast<double>(v.size());
+    };
+    auto worst = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    std::printf(
+        "%d frames at %d x %d, %s renderer, scene %s: drawing mean %.2f ms, worst %.2f ms; game step mean "
+        "%.2f ms, worst %.2f ms\n",
+        frames, w, h, rendererName.c_str(), e.activeSceneName().c_str(), mean(drawMs), worst(drawMs),
+        mean(stepMs), worst(stepMs));
+    drawer.reset();
+    glyphs.reset();
+    if (ren)
+        SDL_DestroyRenderer(ren);
+    if (window)
+        SDL_DestroyWindow(window);
+    return 0;
+}
+
+int play(int width, int height, std::uint32_t seed, const std::string& dataDir) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cout << "reefhunt: no display (" << SDL_GetError() << "); " << noDisplayHint << '\n';
+        return 3;
+    }
+    SDL_Window* window = SDL_CreateWindow("Reef Hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        std::cout << "reefhunt: cannot open a window (" << SDL_GetError() << "); " << noDisplayHint << '\n';
+        SDL_Quit();
+        return 3;
+    }
+    SDL_Renderer* ren = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!ren)
+        ren = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren) {
+        std::cerr << "reefhunt: no renderer: " << SDL_GetError() << '\n';
+        return 1;
+    }
+    std::string error;
+    auto glyphs = std::make_unique<Glyphs>();
+    if (!glyphs->open(ren, error)) {
+        std::cerr << "reefhunt: " << error << '\n';
+        return 1;
+    }
+    auto drawer = std::make_unique<SceneDrawer>(ren, *glyphs);
+
+    std::string storeDir = dataDir.empty() ? SqlitePrefsStore::defaultDir() : dataDir;
+    auto store = SqlitePrefsStore::open(SqlitePrefsStore::fileIn(storeDir), error);
+    if (!store) {
+        std::cerr << "reefhunt: " << error << '\n';
+        return 1;
+    }
+    DesktopHost host;
+    DesktopApp app;
+    Game game;
+    BootOptions boot;
+    boot.seed = seed;
+    SDL_GetRendererOutputSize(ren, &boot.screenWidth, &boot.screenHeight);
+    if (!game.boot(boot, store.get(), &host, &app, error)) {
+        std::cerr << "reefhunt: " << error << '\n';
+        return 1;
+    }
+    Mixer mixer;
+    if (!mixer.load(Game::defaultDataDir() + "/sounds.json", error))
+        std::cerr << "reefhunt: " << error << " (playing default tones)\n";
+    bool sound = mixer.openDevice();
+    if (!sound)
+        std::cerr << "reefhunt: no sound device (" << SDL_GetError() << "); playing silently\n";
+
+    Engine& e = game.engine();
+    bool running = true;
+    bool held = false;
+    auto last = std::chrono::steady_clock::now();
+    while (running) {
+        int outW = 0, outH = 0, winW = 1, winH = 1;
+        SDL_GetRendererOutputSize(ren, &outW, &outH);
+        SDL_GetWindowSize(window, &winW, &winH);
+        // Mouse positions come in window points; the engine wants pixels from the bottom-left.
+        auto toScreen = [&](int x, int y) {
+            float kx = static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
+            float ky = static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
+            return Vec2{static_cast<float>(x) * kx, static_cast<float>(outH) - static_cast<float>(y) * ky};
+        };
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT) {
+                    held = true;
+                    e.input().pointerDown(toScreen(ev.button.x, ev.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (held)
+                    e.input().pointerMove(toScreen(ev.motion.x, ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && held) {
+                    held = false;
+                    e.input().pointerUp(toScreen(ev.button.x, ev.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if ((ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) && !ev.key.repeat)
+                    e.input().pressKey(27);
+                break;
+            case SDL_KEYUP:
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
+                    e.input().releaseKey(27);
+                break;
+            default:
+                break;
+            }
+        }
+        if (!running)
+            break;
+        if (outW != e.screenWidth() || outH != e.screenHeight())
+            e.setScreenSize(std::max(1, outW), std::max(1, outH));
+        auto t = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(t - last).count();
+        last = t;
+        e.step(dt);
+        mixer.handle(e.takeAudioEvents());
+        mixer.follow(e);
+        if (sound)
+            mixer.pump();
+        drawer->draw(e);
+        SDL_RenderPresent(ren);
+        app.reap();
+        if (app.quitRequested())
+            running = false;
+    }
+    if (!e.prefs().save())
+        std::cerr << "reefhunt: the progress could not be saved\n";
+    game.shutdown();
+    drawer.reset();
+    glyphs.reset();
+    SDL_DestroyRenderer(ren);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Reef Hunt: find the hidden sea creatures before the clock takes your stars"};
+    std::string shot, script, size = "540x960", dataDir;
+    int frames = 1, benchFrames = 0;
+    std::uint32_t seed = 0;
+    bool software = false;
+    cli.add_option("--screenshot", shot, "Render off-screen and write this PNG");
+    cli.add_option("--frames", frames, "Frames to run before the screenshot")->check(CLI::Range(0, 1000000));
+    cli.add_option("--seed", seed, "Random seed (default: from the clock in the window, 1 off-screen)");
+    cli.add_option("--script", script, "Driver commands (JSON lines) to run before the frames")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--size", size, "Screen size in pixels, WxH");
+    cli.add_option("--data-dir", dataDir, "Folder of the preferences store");
+    cli.add_option("--bench-frames", benchFrames, "Time this many frames and print the mean and worst")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_flag("--software", software,
+                 "Time the software renderer (off-screen) instead of the accelerated one");
+    CLI11_PARSE(cli, argc, argv);
+
+    int w = 540, h = 960;
+    if (!parseSize(size, w, h)) {
+        std::cerr << "reefhunt: --size is WIDTHxHEIGHT in pixels (16 to 8192), such as 540x960\n";
+        return 2;
+    }
+    ShotOptions o;
+    o.file = shot;
+    o.frames = frames;
+    o.seed = seed ? seed : 1;
+    o.script = script;
+    o.width = w;
+    o.height = h;
+    if (benchFrames > 0)
+        return bench(o, benchFrames, software);
+    if (!shot.empty())
+        return takeScreenshot(o, std::cerr);
+    return play(w, h, seed ? seed : static_cast<std::uint32_t>(std::time(nullptr)), dataDir);
+}
