@@ -1,0 +1,143 @@
+#include "bridges/Input.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/EventSystem.hpp"
+
+namespace reef {
+
+ObjectRef Input::last;
+Vec3 Input::acceleration;
+Vec3 Input::outsite{-55555.0f, 555555.0f, 55555.0f};
+Vec3 Input::mousePosition;
+bool Input::overRideNeeded = false;
+int Input::touchCount = 0;
+std::vector<Touch> Input::touches;
+bool Input::multiTouchEnabled = false;
+bool Input::simulateMouseWithTouches = false;
+int Input::deviceOrientation = 0;
+
+namespace {
+
+template <void (*Fn)()> MessageEntry classWide(std::string_view name) {
+    return MessageEntry{name, [](Component&, const MessageArg&) { Fn(); }};
+}
+
+/// The raw input of the running engine, or nullptr outside one.
+InputState* rawInput() {
+    Engine* engine = Engine::current();
+    return engine ? &engine->input() : nullptr;
+}
+
+} // namespace
+
+void Input::reflectStatics(Reflector& r) {
+    r("last", last);
+    r("acceleration", acceleration);
+    r("outsite", outsite);
+    r("mousePosition", mousePosition);
+    r("overRideNeeded", overRideNeeded);
+    r("touchCount", touchCount);
+    r("multiTouchEnabled", multiTouchEnabled);
+    r("simulateMouseWithTouches", simulateMouseWithTouches);
+    r("deviceOrientation", deviceOrientation);
+}
+
+void Input::resetStatics() {
+    last = ObjectRef();
+    acceleration = Vec3{};
+    outsite = Vec3{-55555.0f, 555555.0f, 55555.0f};
+    mousePosition = Vec3{};
+    overRideNeeded = false;
+    touchCount = 0;
+    touches.clear();
+    multiTouchEnabled = false;
+    simulateMouseWithTouches = false;
+    deviceOrientation = 0;
+}
+
+std::vector<MessageEntry> Input::messages() {
+    return {classWide<&Input::TurnOffUserInteraction>("TurnOffUserInteraction"),
+            classWide<&Input::TurnOnUserInteraction>("TurnOnUserInteraction")};
+}
+
+void Input::awake() {
+    multiTouchEnabled = engine().input().multiTouchEnabled;
+}
+
+void Input::update() {
+    const InputState& raw = engine().input();
+    mousePosition = raw.mousePosition();
+    deviceOrientation = raw.deviceOrientation;
+    acceleration = raw.acceleration;
+    if (overRideNeeded) {
+        touchCount = 0;
+        touches.clear();
+        mousePosition = outsite;
+    } else {
+        touchCount = static_cast<int>(raw.touches.size());
+        touches = raw.touches;
+    }
+}
+
+bool Input::GetKey(int keyCode) {
+    InputState* raw = rawInput();
+    return !overRideNeeded && raw && raw->key(keyCode);
+}
+
+bool Input::GetKeyDown(int keyCode) {
+    InputState* raw = rawInput();
+    return !overRideNeeded && raw && raw->keyDown(keyCode);
+}
+
+bool Input::GetKeyUp(int keyCode) {
+    InputState* raw = rawInput();
+    return !overRideNeeded && raw && raw->keyUp(keyCode);
+}
+
+bool Input::GetMouseButton(int button) {
+    InputState* raw = rawInput();
+    return !overRideNeeded && raw && raw->mouseButton(button);
+}
+
+bool Input::GetMouseButtonDown(int button) {
+    InputState* raw = rawInput();
+    return !overRideNeeded && raw && raw->mouseButtonDown(button);
+}
+
+bool Input::GetMouseButtonUp(int button) {
+    InputState* raw = rawInput();
+    return !overRideNeeded && raw && raw->mouseButtonUp(button);
+}
+
+Touch Input::GetTouch(int i) {
+    InputState* raw = rawInput();
+    if (overRideNeeded || !raw || i < 0 || i >= static_cast<int>(raw->touches.size()))
+        return Touch{};
+    return raw->touches[static_cast<std::size_t>(i)];
+}
+
+void Input::TurnOffUserInteraction() {
+    if (overRideNeeded)
+        return;
+    last = ObjectRef();
+    if (Engine* engine = Engine::current())
+        if (EventSystem* system = EventSystem::current(*engine)) {
+            last = ObjectRef(&system->object());
+            system->setEnabled(false);
+        }
+    overRideNeeded = true;
+}
+
+void Input::TurnOnUserInteraction() {
+    if (!overRideNeeded)
+        return;
+    if (Engine* engine = Engine::current())
+        if (SceneObject* holder = last.get())
+            if (EventSystem* system = holder->get<EventSystem>()) {
+                system->setEnabled(true);
+                EventSystem::setCurrent(*engine, system);
+            }
+    overRideNeeded = false;
+}
+
+} // namespace reef

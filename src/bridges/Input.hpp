@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/Behaviour.hpp"
+#include "platform/InputState.hpp"
+#include "platform/Math.hpp"
+#include "platform/Messages.hpp"
+#include "platform/ObjectRef.hpp"
+#include "platform/Reflector.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace reef {
+
+/// The game's own input wrapper with the user-interaction lock the native host switches while it shows
+/// something full-screen. While locked every query reports nothing, the pointer is parked far off the
+/// screen and the UI event system is switched off. An instance keeps the per-frame copies up to date.
+class Input : public BehaviourOf<Input> {
+public:
+    static constexpr std::string_view typeName = "Input";
+    /// Back key of the devices (escape).
+    static constexpr int backKeyCode = 27;
+
+    /// Object of the event system that was current when the lock went on (restored when it goes off).
+    static ObjectRef last;
+    /// Device acceleration, copied every frame.
+    static Vec3 acceleration;
+    /// Where the pointer is reported while locked.
+    static Vec3 outsite;
+    /// Pointer position in screen pixels, copied every frame; `outsite` while locked.
+    static Vec3 mousePosition;
+    /// The user-interaction lock.
+    static bool overRideNeeded;
+    /// Touches of the frame; 0 while locked.
+    static int touchCount;
+    /// The frame's touches; empty while locked.
+    static std::vector<Touch> touches;
+    /// The platform's multi-touch setting, copied when an instance is created.
+    static bool multiTouchEnabled;
+    /// Public setting kept for scene data; nothing reads it.
+    static bool simulateMouseWithTouches;
+    /// Device orientation (0: not yet known), copied every frame.
+    static int deviceOrientation;
+
+    static void reflectStatics(Reflector& r);
+    /// Unlocked, every copy back to its initial value.
+    static void resetStatics();
+    static std::vector<MessageEntry> messages();
+
+    /// Creation: copies the multi-touch setting.
+    void awake() override;
+    /// The per-frame copy of pointer, orientation, acceleration and touches.
+    void update() override;
+
+    /// Whether the key is held; false while locked.
+    static bool GetKey(int keyCode);
+    /// Whether the key went down this frame; false while locked.
+    static bool GetKeyDown(int keyCode);
+    /// Whether the key went up this frame; false while locked.
+    static bool GetKeyUp(int keyCode);
+    /// Whether the pointer button is held; false while locked.
+    static bool GetMouseButton(int button);
+    /// Whether the pointer button went down this frame; false while locked.
+    static bool GetMouseButtonDown(int button);
+    /// Whether the pointer button went up this frame; false while locked.
+    static bool GetMouseButtonUp(int button);
+    /// The platform's touch `i`; an all-zero record while locked or when there is no such touch.
+    static Touch GetTouch(int i);
+    /// Locks user input and switches the current UI event system off (a second lock changes nothing).
+    static void TurnOffUserInteraction();
+    /// Unlocks user input and restores the event system remembered at locking.
+    static void TurnOnUserInteraction();
+};
+
+} // namespace reef

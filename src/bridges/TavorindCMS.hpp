@@ -1,0 +1,116 @@
+#pragma once
+#include "platform/Behaviour.hpp"
+#include "platform/Messages.hpp"
+#include "platform/ObjectRef.hpp"
+#include "platform/Reflector.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reef {
+
+/// The game's side of the ad and content service the native host runs: requests go out as host calls,
+/// the host's notices come back as messages by name to the "TavorindCMS" object. The notices are outside
+/// input: a malformed one changes nothing.
+class TavorindCMS : public BehaviourOf<TavorindCMS> {
+public:
+    static constexpr std::string_view typeName = "TavorindCMS";
+    /// Logged when a host call fails.
+    static constexpr std::string_view hostErrorLine = "Error Contacting Android!";
+    /// Pattern of the server time notice.
+    static constexpr std::string_view timePattern = "dd.MM.yyyy HH:mm:ss";
+
+    /// Keep the bridge's object alive across scene loads.
+    bool transferObjectsBetweenScenes = true;
+
+    /// The object of the instance that Instance() answers (empty until found).
+    static ObjectRef instance;
+    /// The service reported that it is initialised.
+    static bool cmsReady;
+    /// The service reported that a banner is ready.
+    static bool bannerReady;
+
+    void reflect(Reflector& r) override;
+    static void reflectStatics(Reflector& r);
+    /// Both flags false, no instance remembered.
+    static void resetStatics();
+    static std::vector<MessageEntry> messages();
+
+    /// Creation: takes the class name as the object's name and survives scene loads when asked to.
+    void awake() override;
+
+    /// The bridge: the remembered one, else the first in the loaded scenes (nullptr when there is none).
+    static TavorindCMS* Instance();
+    /// Writes a line to the debug log.
+    void Logger(const std::string& text);
+
+    // --- requests to the host ---
+    /// Shows the banner advert of `actionName`.
+    void ShowBanner(std::string actionName);
+    /// Shows the banner advert with the host's own action (`ID` is not sent).
+    void ShowBanner(int ID);
+    /// Hides the banner advert.
+    void HideBanner();
+    /// Starts a configured action (a full-screen advert, a video) by name.
+    void StartCMSAction(std::string actionName);
+    /// Asks whether an action is loaded; the answer comes as isActionLoadedResult.
+    void IsActionLoaded(std::string actionName);
+    /// Asks for a named value of an option; the answer comes as ValueFromServer.
+    void GetValueFromServer(const std::string& optionName, const std::string& valueName);
+    /// Asks for the server's time; the answer comes as CurrentTime.
+    void GetCurrentTimeFromServer();
+    /// Asks whether video advert `ID` is ready.
+    void IsVideoReady(int ID);
+    /// Asks whether full-screen advert `ID` is ready; the answer comes as InterstitialStatus.
+    void IsInterstitialReady(int ID);
+    /// Shows full-screen advert `ID`.
+    void ShowTavorindCMSInterstial(int ID);
+    /// Asks for a field of an option by ids; the answer comes as ReturnedValueFromServer.
+    void GetValueFromServerWithValues(int option_ID, int field_ID);
+    /// Asks for the field of SetOptionID / SetFieldID; nothing is sent until both were set.
+    void GetValueFromServer();
+    /// Remembers the option id for GetValueFromServer().
+    void SetOptionID(int option_ID);
+    /// Remembers the field id for GetValueFromServer().
+    void SetFieldID(int field_ID);
+    /// Kept for scene bindings; does nothing.
+    void ShowVideoAd(int ID);
+
+    // --- notices from the host ---
+    /// "true" or "false": whether the service is initialised.
+    void onCMSReady(std::string ready);
+    /// "option#field#value": a value read by name.
+    void ValueFromServer(std::string message);
+    /// "Ready" or "Unavailable".
+    void BannerAlert(std::string status);
+    /// A rewarded video ended: credits the video coins and stores them.
+    void RewardFinished(std::string amount);
+    /// "Ready#action" or "NotReady#action".
+    void isActionLoadedResult(std::string message);
+    /// The server time as "dd.MM.yyyy HH:mm:ss".
+    void CurrentTime(std::string time);
+    /// "Ready", "NotReady", "Started", "Ended" or "Reward".
+    void VideoADAlert(std::string status);
+    /// "Ready#id" or "NotReady#id".
+    void InterstitialStatus(std::string message);
+    /// "value#optionID#fieldID": a value read by ids.
+    void ReturnedValueFromServer(std::string message);
+    /// The host shows something full-screen: lock user input.
+    void TurnOffUserInteraction();
+    /// The host is done: unlock user input.
+    void TurnOnUserInteraction();
+
+    /// The last status line built by a request or notice.
+    const std::string& status() const { return statusText; }
+
+private:
+    /// Runs one host call; a failure logs the fixed line and is swallowed.
+    template <class Call> void contactHost(Call&& call);
+
+    std::string statusText;
+    std::string optionID;
+    std::string fieldID;
+};
+
+} // namespace reef
