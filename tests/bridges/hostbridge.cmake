@@ -1,1 +1,1 @@
-# reef_test(bridges_hostbridge_tests ...) for this part's tests
+reef_test(bridges_hostbridge_tests HostActivityTest.cpp)

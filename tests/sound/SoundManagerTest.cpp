@@ -1,0 +1,122 @@
+#include "sound/SoundManager.hpp"
+#include "support/TestGame.hpp"
+
+#include "platform/AudioSource.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace reef;
+using namespace reef::test;
+
+namespace {
+
+/// A sound box whose sources are its children; "bubbles" has no clip.
+struct SoundBox : ::testing::Test {
+    void start() {
+        world.engine().assets().addAudio({"tone", 1.0f});
+        const char* fields[] = {"buttonClick", "swim",       "crash",    "bgMusic",
+                                "bubbles",     "bomb",       "coingold", "coinred",
+                                "coinhorse1",  "coinhorse2", "coinblue", "coinqueen"};
+        nlohmann::json box = {{"type", "SoundManager"}};
+        nlohmann::json children = nlohmann::json::array();
+        for (const char* f : fields) {
+            nlohmann::json source = {{"type", "AudioSource"}};
+            if (std::string(f) != "bubbles")
+                source["clip"] = {{"audio", "tone"}};
+            children.push_back({{"name", f}, {"components", nlohmann::json::array({source})}});
+            box[f] = {{"ref", std::string("Box/") + f}};
+        }
+        world.addScene("Next", nlohmann::json::array(), 1);
+        world.loadScene("Menu", nlohmann::json::array({{{"name", "Box"},
+                                                        {"components", nlohmann::json::array({box})},
+                                                        {"children", children}}}));
+        box_ = world.at("Box").get<SoundManager>();
+    }
+    AudioSource& source(const char* name) { return *world.at(std::string("Box/") + name).get<AudioSource>(); }
+    TestWorld world;
+    SoundManager* box_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(SoundBox, PlaysFollowTheirOwnSwitches) {
+    start();
+    struct Case {
+        const char* source;
+        void (SoundManager::*play)();
+        bool music;
+    };
+    const Case cases[] = {{"buttonClick", &SoundManager::play_buttonClick, false},
+                          {"swim", &SoundManager::play_Swim, false},
+                          {"crash", &SoundManager::play_Crash, false},
+                          {"bomb", &SoundManager::play_Bomb, false},
+                          {"coingold", &SoundManager::play_CoinGold, false},
+                          {"coinqueen", &SoundManager::play_CoinQueen, false},
+                          {"coinhorse1", &SoundManager::play_CoinHorse1, false},
+                          {"coinhorse2", &SoundManager::play_CoinHorse2, false},
+                          {"coinred", &SoundManager::play_CoinRed, false},
+                          {"coinblue", &SoundManager::play_CoinBlue, false},
+                          {"bgMusic", &SoundManager::play_BgMusic, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        box_->soundOn = c.music ? 1 : 0;
+        box_->musicOn = c.music ? 0 : 1;
+        (box_->*c.play)();
+        EXPECT_FALSE(source(c.source).isPlaying()) << "its switch is off";
+        box_->soundOn = c.music ? 0 : 1;
+        box_->musicOn = c.music ? 1 : 0;
+        (box_->*c.play)();
+        EXPECT_TRUE(source(c.source).isPlaying());
+        world.step(2, 0.1f);
+        (box_->*c.play)();
+        EXPECT_EQ(source(c.source).startTime, world.engine().time().time) << "restarts while playing";
+    }
+    box_->stop_BgMusic();
+    EXPECT_FALSE(source("bgMusic").isPlaying());
+    box_->play_Bubbles();
+    EXPECT_FALSE(source("bubbles").playing) << "a source without a clip is skipped";
+}
+
+TEST_F(SoundBox, StoredSwitchesAreReadOnlyWhenSoundOnExists) {
+    struct Case {
+        const char* name;
+        bool hasSound, hasMusic;
+        int sound, music;
+        int expectSound, expectMusic;
+    };
+    const Case cases[] = {
+        {"nothing stored", false, false, 0, 0, 1, 1},
+        {"only MusicOn stored", false, true, 0, 0, 1, 1},
+        {"both stored", true, true, 0, 1, 0, 1},
+        {"SoundOn alone: music reads as 0", true, false, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld fresh;
+        if (c.hasSound)
+            fresh.prefs.setInt("SoundOn", c.sound);
+        if (c.hasMusic)
+            fresh.prefs.setInt("MusicOn", c.music);
+        fresh.prefs.save();
+        fresh.loadScene("Menu", nlohmann::json::array(
+                                    {{{"name", "Box"},
+                                      {"components", nlohmann::json::array({{{"type", "SoundManager"}}})}}}));
+        auto* box = fresh.at("Box").get<SoundManager>();
+        EXPECT_EQ(box->soundOn, c.expectSound);
+        EXPECT_EQ(box->musicOn, c.expectMusic);
+    }
+}
+
+TEST_F(SoundBox, TheSharedInstanceIsFoundOnceAndSurvivesSceneLoads) {
+    SoundManager::resetStatics();
+    EXPECT_EQ(SoundManager::Instance(), nullptr) << "none loaded yet";
+    start();
+    EXPECT_EQ(SoundManager::Instance(), box_);
+    world.engine().loadScene("Next");
+    world.step();
+    EXPECT_EQ(world.engine().activeSceneName(), "Next");
+    EXPECT_EQ(SoundManager::Instance(), box_) << "the box survives the switch";
+    world.engine().destroy(&world.at("Box"));
+    world.step();
+    EXPECT_EQ(SoundManager::Instance(), nullptr) << "a destroyed box is not handed out";
+}
