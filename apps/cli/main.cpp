@@ -1,9 +1,11 @@
 // reefhunt-sim: the game without drawing, for QA scripts, bots and tests.
 #include "game/Driver.hpp"
 #include "platform/Log.hpp"
+#include "platform/NativeHost.hpp"
 #include "platform/SqlitePrefsStore.hpp"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <string>
@@ -25,14 +27,67 @@ int drive() {
     return 0;
 }
 
+struct RunOptions {
+    std::string dataDir; ///< Where the player's store lives; empty: the user's data folder.
+    int frames = 600;
+    float dt = 1.0f / 60.0f;
+    std::uint32_t seed = 1;
+};
+
+// Plays the shipped game headless for a number of frames on the player's own store, then saves it, as
+// an orderly quit does. A damaged store is left alone: one line, and a non-zero exit.
+int run(const RunOptions& o) {
+    std::string dir = o.dataDir.empty() ? reef::SqlitePrefsStore::defaultDir() : o.dataDir;
+    std::string error;
+    auto store = openPrefs(dir, error);
+    if (!store) {
+        std::cerr << "reefhunt-sim: " << error << '\n';
+        return 1;
+    }
+    reef::Game game;
+    reef::RecordingHost host;
+    reef::BootOptions boot;
+    boot.seed = o.seed;
+    if (!game.boot(boot, store.get(), &host, nullptr, error)) {
+        std::cerr << "reefhunt-sim: " << error << '\n';
+        return 1;
+    }
+    for (int i = 0; i < o.frames && !game.engine().app().quitRequested(); ++i)
+        game.engine().step(o.dt);
+    bool saved = store->save();
+    std::cout << nlohmann::json{{"scene", game.engine().activeSceneName()},
+                                {"time", game.engine().time().time},
+                                {"store", reef::SqlitePrefsStore::fileIn(dir)}}
+                     .dump()
+              << '\n';
+    if (!saved) {
+        std::cerr << "reefhunt-sim: " << reef::SqlitePrefsStore::fileIn(dir) << ": the store did not save\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Reef Hunt without drawing: the automation driver and the bots"};
     app.require_subcommand(1);
     CLI::App* driveCmd = app.add_subcommand("drive", "JSON lines in, one JSON answer line out per command");
+
+    RunOptions runOptions;
+    CLI::App* runCmd =
+        app.add_subcommand("run", "Play the game headless for some frames on the player's store");
+    runCmd->add_option(
+        "--data-dir", runOptions.dataDir,
+        "Folder of prefs.sqlite (default: $XDG_DATA_HOME/reefhunt or ~/.local/share/reefhunt)");
+    runCmd->add_option("--frames", runOptions.frames, "Frames to run")->check(CLI::Range(0, 10000000));
+    runCmd->add_option("--dt", runOptions.dt, "Frame time in seconds")->check(CLI::Range(0.0f, 1.0f));
+    runCmd->add_option("--seed", runOptions.seed, "Seed of the random generator");
+
     CLI11_PARSE(app, argc, argv);
     if (*driveCmd)
         return drive();
+    if (*runCmd)
+        return run(runOptions);
     return 0;
 }

@@ -1,10 +1,14 @@
 #include "game/Driver.hpp"
 
+#include "platform/Animation.hpp"
+#include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/DesktopHost.hpp"
 #include "platform/FieldJson.hpp"
 #include "platform/Log.hpp"
+#include "platform/ParticleSystem.hpp"
 
+#include <optional>
 #include <stdexcept>
 
 namespace reef {
@@ -17,7 +21,9 @@ struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void bad(const std::string& what) { throw CommandError(what); }
+[[noreturn]] void bad(const std::string& what) {
+    throw CommandError(what);
+}
 
 const json& need(const json& c, const char* key) {
     if (!c.contains(key))
@@ -69,7 +75,21 @@ public:
     json everything = json::object();
 };
 
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json vec(Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
+
+// Whether a clip, sound or effect plays depends on the clock, not on a stored field; scripts read it as
+// the read-only field "isPlaying".
+std::optional<bool> playingState(const Component& c) {
+    if (auto* a = dynamic_cast<const Animation*>(&c))
+        return a->isPlaying();
+    if (auto* s = dynamic_cast<const AudioSource*>(&c))
+        return s->isPlaying();
+    if (auto* p = dynamic_cast<const ParticleSystem*>(&c))
+        return p->isPlaying();
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -223,7 +243,7 @@ json Driver::getOrSet(const json& c, bool set) {
         try {
             t->reflectStatics(access);
         } catch (const FieldError& err) {
-            bad(field + ": " + err.what());
+            bad(joinFieldPath(field, err.what()));
         }
     } else {
         SceneObject& o = objectAt(c);
@@ -236,6 +256,11 @@ json Driver::getOrSet(const json& c, bool set) {
                 comp = k.get();
         if (!comp)
             bad("no " + type + " on \"" + o.path() + "\"");
+        if (std::optional<bool> playing = playingState(*comp); playing && field == "isPlaying") {
+            if (set)
+                bad("isPlaying is read-only: send Play or Stop instead");
+            return {{"value", *playing}};
+        }
         if (field == "enabled") {
             if (set) {
                 if (!value->is_boolean())
@@ -247,7 +272,12 @@ json Driver::getOrSet(const json& c, bool set) {
         try {
             comp->reflect(access);
         } catch (const FieldError& err) {
-            bad(field + ": " + err.what());
+            bad(joinFieldPath(field, err.what()));
+        }
+        if (access.all) {
+            access.everything["enabled"] = comp->enabled();
+            if (std::optional<bool> playing = playingState(*comp))
+                access.everything["isPlaying"] = *playing;
         }
     }
     if (access.all)
@@ -287,7 +317,8 @@ json Driver::run(const json& c) {
         return json::object();
     }
     if (cmd == "scene")
-        return {{"scene", e.activeSceneName()}, {"time", e.time().time}, {"buildIndex", e.activeSceneIndex()}};
+        return {
+            {"scene", e.activeSceneName()}, {"time", e.time().time}, {"buildIndex", e.activeSceneIndex()}};
     if (cmd == "press") {
         SceneObject& o = objectAt(c);
         e.pressObject(&o);
@@ -398,7 +429,9 @@ json Driver::run(const json& c) {
         json pending = json::object();
         for (const auto& [k, p] : e.prefs().pending())
             pending[k] = p.deleted ? json{{"deleted", true}} : prefJson(p.value);
-        return {{"committed", committed}, {"pending", pending}, {"pendingDeleteAll", e.prefs().pendingDeleteAll()}};
+        return {{"committed", committed},
+                {"pending", pending},
+                {"pendingDeleteAll", e.prefs().pendingDeleteAll()}};
     }
     if (cmd == "log")
         return {{"lines", Log::take()}};

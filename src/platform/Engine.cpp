@@ -66,7 +66,9 @@ private:
 
 SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg);
 
-Engine::Engine() { runningEngine = this; }
+Engine::Engine() {
+    runningEngine = this;
+}
 
 Engine::~Engine() {
     clear();
@@ -75,14 +77,20 @@ Engine::~Engine() {
         runningEngine = nullptr;
 }
 
-Engine* Engine::current() { return runningEngine; }
+Engine* Engine::current() {
+    return runningEngine;
+}
 
-void Engine::setPrefs(PrefsStore* store) { prefStore = store ? store : &defaultPrefs; }
+void Engine::setPrefs(PrefsStore* store) {
+    prefStore = store ? store : &defaultPrefs;
+}
 void Engine::setHost(NativeHost* h) {
     nativeHost = h ? h : &defaultHost;
     nativeHost->attach(*this, clock.time);
 }
-void Engine::setApp(App* a) { application = a ? a : &defaultApp; }
+void Engine::setApp(App* a) {
+    application = a ? a : &defaultApp;
+}
 
 void Engine::callHost(const std::string& method, std::vector<HostArg> args) {
     HostCallRecord record{method, args, false};
@@ -102,7 +110,9 @@ std::vector<HostCallRecord> Engine::takeHostCalls() {
     return out;
 }
 
-void Engine::postHostMessage(HostMessage m) { hostInbox.push_back(std::move(m)); }
+void Engine::postHostMessage(HostMessage m) {
+    hostInbox.push_back(std::move(m));
+}
 
 void Engine::setScreenSize(int width, int height) {
     screenW = std::max(1, width);
@@ -143,7 +153,8 @@ bool Engine::loadScene(std::string_view name) {
             pendingScene = e.name;
             return true;
         }
-    Log::write("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build list");
+    Log::write("Scene '" + std::string(name) +
+               "' couldn't be loaded because it has not been added to the build list");
     return false;
 }
 
@@ -257,7 +268,7 @@ void Engine::enterWorld(SceneObject* root, bool) {
 }
 
 SceneObject* Engine::cloneTree(const SceneObject& from,
-                              std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
     auto* copy = new SceneObject(this, from.name);
     copy->tag = from.tag;
     copy->transform.localPosition = from.transform.localPosition;
@@ -355,7 +366,9 @@ void Engine::destroy(SceneObject* object, float delay) {
 }
 
 void Engine::destroy(Component* component) {
-    if (component)
+    // Queued once: the end of the frame frees it, and a second entry would point at freed memory.
+    if (component && std::find(componentDestroyQueue.begin(), componentDestroyQueue.end(), component) ==
+                         componentDestroyQueue.end())
         componentDestroyQueue.push_back(component);
 }
 
@@ -526,6 +539,7 @@ void Engine::addLive(Component* c) {
 }
 
 void Engine::removeLive(Component* c) {
+    listsDirty = true;
     if (c->updateIndex >= 0) {
         updateList[c->updateIndex] = nullptr;
         c->updateIndex = -1;
@@ -554,28 +568,35 @@ void Engine::compactList(std::vector<Component*>& list, std::int32_t Component::
 }
 
 void Engine::registerBody(Rigidbody2D* body) {
-    if (body->bodyIndex >= 0)
+    // A copy carries its original's index; only an index that really points back at this body counts.
+    if (body->bodyIndex >= 0 && static_cast<std::size_t>(body->bodyIndex) < bodies.size() &&
+        bodies[body->bodyIndex] == body)
         return;
     body->bodyIndex = static_cast<std::int32_t>(bodies.size());
     bodies.push_back(body);
 }
 void Engine::unregisterBody(Rigidbody2D* body) {
-    if (body->bodyIndex < 0)
+    if (body->bodyIndex < 0 || static_cast<std::size_t>(body->bodyIndex) >= bodies.size() ||
+        bodies[body->bodyIndex] != body)
         return;
     bodies[body->bodyIndex] = nullptr;
     body->bodyIndex = -1;
+    listsDirty = true;
 }
 void Engine::registerArea(CircleCollider2D* area) {
-    if (area->areaIndex >= 0)
+    if (area->areaIndex >= 0 && static_cast<std::size_t>(area->areaIndex) < areas.size() &&
+        areas[area->areaIndex] == area)
         return;
     area->areaIndex = static_cast<std::int32_t>(areas.size());
     areas.push_back(area);
 }
 void Engine::unregisterArea(CircleCollider2D* area) {
-    if (area->areaIndex < 0)
+    if (area->areaIndex < 0 || static_cast<std::size_t>(area->areaIndex) >= areas.size() ||
+        areas[area->areaIndex] != area)
         return;
     areas[area->areaIndex] = nullptr;
     area->areaIndex = -1;
+    listsDirty = true;
 }
 
 // --- destruction ---
@@ -608,8 +629,9 @@ void Engine::destroyNow(SceneObject* object) {
         routines.forget(*c);
         c->live = false;
         removeLive(c);
-        componentDestroyQueue.erase(std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
-                                    componentDestroyQueue.end());
+        componentDestroyQueue.erase(
+            std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
+            componentDestroyQueue.end());
     }
     auto removeFrom = [&](std::vector<SceneObject*>& list) {
         auto it = std::find(list.begin(), list.end(), object);
@@ -625,7 +647,9 @@ void Engine::destroyNow(SceneObject* object) {
     delete object;
 }
 
-void Engine::destroyTree(SceneObject* object) { destroyNow(object); }
+void Engine::destroyTree(SceneObject* object) {
+    destroyNow(object);
+}
 
 void Engine::runDestroys() {
     for (auto& d : delayedDestroys)
@@ -636,9 +660,10 @@ void Engine::runDestroys() {
     delayedDestroys.erase(std::remove_if(delayedDestroys.begin(), delayedDestroys.end(),
                                          [](const DelayedDestroy& d) { return !d.object; }),
                           delayedDestroys.end());
-    std::vector<Component*> comps;
-    comps.swap(componentDestroyQueue);
-    for (Component* c : comps) {
+    // The queues are swapped into kept buffers, so a quiet frame allocates nothing.
+    dyingComponents.clear();
+    dyingComponents.swap(componentDestroyQueue);
+    for (Component* c : dyingComponents) {
         SceneObject* o = c->owner;
         auto& list = o->componentList;
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -656,11 +681,13 @@ void Engine::runDestroys() {
         removeLive(c);
         o->componentList.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
     }
-    std::vector<ObjectRef> queue;
-    queue.swap(destroyQueue);
-    for (ObjectRef& r : queue)
+    dyingComponents.clear();
+    dyingObjects.clear();
+    dyingObjects.swap(destroyQueue);
+    for (ObjectRef& r : dyingObjects)
         if (SceneObject* o = r.get())
             destroyNow(o);
+    dyingObjects.clear();
 }
 
 void Engine::clear() {
@@ -825,28 +852,31 @@ void Engine::dispatchPointerUp(Vec2 p) {
 }
 
 void Engine::runInput() {
-    std::vector<InputState::Event> events = rawInput.beginFrame();
-    bool heldBefore = static_cast<bool>(pressedArea);
-    for (const auto& e : events) {
+    rawInput.beginFrame(frameEvents);
+    for (const auto& e : frameEvents) {
         rawInput.apply(e);
         if (e.kind == InputState::Kind::PointerDown && e.code == 0)
             dispatchPointerDown(e.pos);
         else if (e.kind == InputState::Kind::PointerUp && e.code == 0)
             dispatchPointerUp(e.pos);
     }
-    std::vector<ObjectRef> presses;
-    presses.swap(pressQueue);
-    for (ObjectRef& r : presses)
+    frameEvents.clear();
+    framePresses.clear();
+    framePresses.swap(pressQueue);
+    for (ObjectRef& r : framePresses)
         if (SceneObject* o = r.get(); o && o->activeInHierarchy())
             pressOn(o);
-    (void)heldBefore;
+    framePresses.clear();
     if (SceneObject* held = pressedArea.get()) {
-        std::vector<Component*> comps;
+        // A drag callback may add or remove components; walk a snapshot.
+        dragScratch.clear();
         for (auto& c : held->componentList)
-            comps.push_back(c.get());
-        for (Component* c : comps)
-            if (c->isActiveAndEnabled())
+            dragScratch.push_back(c.get());
+        ObjectRef self(held);
+        for (Component* c : dragScratch)
+            if (self && c->isActiveAndEnabled())
                 c->onDrag();
+        dragScratch.clear();
     }
 }
 
@@ -869,12 +899,15 @@ void Engine::pushAudioEvent(AudioEvent e) {
 
 void Engine::deliverHostMessages() {
     nativeHost->tick(*this, clock.time);
-    std::vector<HostMessage> inbox;
-    inbox.swap(hostInbox);
-    for (const auto& m : inbox) {
+    if (hostInbox.empty())
+        return;
+    inboxNow.clear();
+    inboxNow.swap(hostInbox);
+    for (const auto& m : inboxNow) {
         if (SceneObject* o = find(m.object))
             o->sendMessage(m.method, MessageArg{m.arg});
     }
+    inboxNow.clear();
 }
 
 void Engine::runFixedSteps() {
@@ -912,9 +945,9 @@ void Engine::runStartsAndUpdates() {
         c->started = true;
         c->start();
     }
-    startList.erase(std::remove_if(startList.begin(), startList.end(),
-                                   [](Component* c) { return !c || c->started; }),
-                    startList.end());
+    startList.erase(
+        std::remove_if(startList.begin(), startList.end(), [](Component* c) { return !c || c->started; }),
+        startList.end());
     ++walkingUpdates;
     std::size_t n = updateList.size();
     for (std::size_t i = 0; i < n; ++i)
@@ -943,6 +976,12 @@ void Engine::step(float dt) {
     routines.afterFrame();
     runDestroys();
 
+    if (listsDirty)
+        compactLists();
+}
+
+void Engine::compactLists() {
+    listsDirty = false;
     compactList(updateList, &Component::updateIndex);
     compactList(fixedList, &Component::fixedIndex);
     compactList(dragList, &Component::dragIndex);

@@ -7,8 +7,8 @@
 #include "platform/NativeHost.hpp"
 #include "platform/PrefsStore.hpp"
 #include "platform/Random.hpp"
-#include "platform/Scheduler.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/Scheduler.hpp"
 #include "platform/TemplateRef.hpp"
 
 #include <functional>
@@ -185,7 +185,8 @@ public:
     void reparent(SceneObject& child, SceneObject* parent);
 
 private:
-    SceneObject* cloneTree(const SceneObject& from, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+    SceneObject* cloneTree(const SceneObject& from,
+                           std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
     void runSceneLoad();
     void deliverHostMessages();
     void runFixedSteps();
@@ -205,6 +206,7 @@ private:
     void addLive(Component* c);
     void removeLive(Component* c);
     static void compactList(std::vector<Component*>& list, std::int32_t Component::*index);
+    void compactLists();
 
     GameTime clock;
     Random rng;
@@ -249,6 +251,15 @@ private:
     ObjectRef pressedArea;    ///< Press-area object a held press began on.
     ObjectRef pressedControl; ///< UI object a held press began on.
     double fixedAccumulator = 0;
+
+    // Kept buffers of the frame's walks, so that a frame in which nothing happens allocates nothing.
+    bool listsDirty = false;
+    std::vector<InputState::Event> frameEvents;
+    std::vector<ObjectRef> framePresses;
+    std::vector<HostMessage> inboxNow;
+    std::vector<Component*> dyingComponents;
+    std::vector<ObjectRef> dyingObjects;
+    std::vector<Component*> dragScratch;
 };
 
 } // namespace reef

@@ -43,7 +43,8 @@ int integer(const json& v) {
     wrong("an integer", v);
 }
 
-std::vector<float> numbers(const json& v, std::size_t minCount, std::size_t maxCount, const std::string& what) {
+std::vector<float> numbers(const json& v, std::size_t minCount, std::size_t maxCount,
+                           const std::string& what) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
         wrong(what, v);
     std::vector<float> out;
@@ -84,10 +85,16 @@ template <class T, class Get> void assetRef(T& out, const json& v, const char* k
 template <class T, class F> void list(std::vector<T>& out, const json& v, F each) {
     if (!v.is_array())
         wrong("an array", v);
-    out.clear();
-    out.resize(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i)
-        each(out[i], v[i]);
+    // Read into a fresh list, so a bad element leaves the field as it was.
+    std::vector<T> read(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        try {
+            each(read[i], v[i]);
+        } catch (const FieldError& e) {
+            throw FieldError(joinFieldPath("[" + std::to_string(i) + "]", e.what()));
+        }
+    }
+    out = std::move(read);
 }
 
 Vec2 vec2(const json& v) {
@@ -127,7 +134,7 @@ public:
         try {
             fieldFromJson(ptr, obj[key], refs);
         } catch (const FieldError& e) {
-            throw FieldError(key + ": " + e.what());
+            throw FieldError(joinFieldPath("." + key, e.what()));
         }
     }
     void finish() {
@@ -136,7 +143,7 @@ public:
             for (auto& s : seen)
                 known = known || s == it.key();
             if (!known)
-                throw FieldError("unknown field \"" + it.key() + "\"");
+                throw FieldError("." + it.key() + ": unknown field");
         }
     }
 
@@ -158,6 +165,12 @@ json refJson(const ObjectRef& r) {
 }
 
 } // namespace
+
+std::string joinFieldPath(const std::string& where, const std::string& error) {
+    if (!error.empty() && (error[0] == '[' || error[0] == '.'))
+        return where + error;
+    return where + ": " + error;
+}
 
 MessageArg argFromJson(const json& v, const RefLookup& refs) {
     if (v.is_null())
@@ -237,13 +250,18 @@ void fieldFromJson(FieldPtr field, const json& v, const RefLookup& refs) {
             } else if constexpr (std::is_same_v<T, RecordListBase>) {
                 if (!v.is_array())
                     wrong("an array of objects", v);
-                p->resizeRecords(v.size());
-                for (std::size_t i = 0; i < v.size(); ++i) {
+                for (std::size_t i = 0; i < v.size(); ++i)
                     if (!v[i].is_object())
                         wrong("an array of objects", v);
-                    RecordReader reader(v[i], refs);
-                    p->reflectRecord(i, reader);
-                    reader.finish();
+                p->resizeRecords(v.size());
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    try {
+                        RecordReader reader(v[i], refs);
+                        p->reflectRecord(i, reader);
+                        reader.finish();
+                    } catch (const FieldError& e) {
+                        throw FieldError(joinFieldPath("[" + std::to_string(i) + "]", e.what()));
+                    }
                 }
             } else if constexpr (std::is_same_v<T, std::vector<Binding>>) {
                 list(*p, v, [&](Binding& b, const json& x) {

@@ -33,5 +33,8 @@ nlohmann::json fieldToJson(FieldPtr field);
 MessageArg argFromJson(const nlohmann::json& value, const RefLookup& refs);
 /// A message argument as JSON.
 nlohmann::json argToJson(const MessageArg& arg);
+/// Joins a field's path and an error about it: "levels" and "[2].time: expected a number" give
+/// "levels[2].time: expected a number"; a plain message gets ": " in between.
+std::string joinFieldPath(const std::string& where, const std::string& error);
 
 } // namespace reef

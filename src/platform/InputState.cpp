@@ -3,13 +3,20 @@
 namespace reef {
 
 std::vector<InputState::Event> InputState::beginFrame() {
-    downNow.clear();
-    upNow.clear();
+    std::vector<Event> out;
+    beginFrame(out);
+    return out;
+}
+
+void InputState::beginFrame(std::vector<Event>& out) {
+    if (!downNow.empty())
+        downNow.clear();
+    if (!upNow.empty())
+        upNow.clear();
     for (int i = 0; i < 3; ++i)
         buttonsDown[i] = buttonsUp[i] = false;
-    std::vector<Event> out;
+    out.clear();
     out.swap(events);
-    return out;
 }
 
 void InputState::apply(const Event& e) {

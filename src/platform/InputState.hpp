@@ -57,6 +57,8 @@ public:
     };
     /// Starts a frame: clears the one-frame flags and hands back the queued events in order.
     std::vector<Event> beginFrame();
+    /// The same, handing the events over in `out` (its old contents are dropped; no allocation once warm).
+    void beginFrame(std::vector<Event>& out);
     /// Applies one event to the held state (the engine calls it while dispatching).
     void apply(const Event& e);
 

@@ -25,7 +25,8 @@ json SceneLoader::readJson(const std::string& path) {
         std::string what = e.what();
         // nlohmann prefixes "[json.exception.parse_error.101] "; the rest says where and what.
         auto close = what.find("] ");
-        throw SceneError(path + ": bad JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+        throw SceneError(path +
+                         ": bad JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
     }
 }
 
@@ -43,7 +44,8 @@ public:
 
     std::unique_ptr<SceneObject> build(const json& o, const std::string& parentPath) {
         if (!o.is_object())
-            fail(parentPath.empty() ? "(root)" : parentPath, "expected an object, got " + o.dump().substr(0, 60));
+            fail(parentPath.empty() ? "(root)" : parentPath,
+                 "expected an object, got " + o.dump().substr(0, 60));
         if (!o.contains("name") || !o["name"].is_string())
             fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an object needs a \"name\" string");
         std::string name = o["name"].get<std::string>();
@@ -159,7 +161,7 @@ private:
                 try {
                     fieldFromJson(ptr, c[key], refs);
                 } catch (const FieldError& e) {
-                    b.fail(at, e.what());
+                    throw SceneError(b.file + ": " + joinFieldPath(at, e.what()));
                 }
             }
         };
@@ -188,7 +190,8 @@ private:
 
 } // namespace
 
-std::vector<std::unique_ptr<SceneObject>> SceneLoader::buildObjects(const json& objects, const std::string& file) const {
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::buildObjects(const json& objects,
+                                                                    const std::string& file) const {
     Builder b(engine, types, file);
     if (!objects.is_array())
         throw SceneError(file + ": \"objects\" must be an array");
@@ -221,8 +224,8 @@ void SceneLoader::registerScenes(const std::string& dir) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         json doc = readJson(file);
-        if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() || !doc.contains("buildIndex") ||
-            !doc["buildIndex"].is_number_integer())
+        if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() ||
+            !doc.contains("buildIndex") || !doc["buildIndex"].is_number_integer())
             throw SceneError(file + ": a scene needs a \"name\" string and a \"buildIndex\" integer");
         engine.registerScene({doc["name"].get<std::string>(), doc["buildIndex"].get<int>(), file});
     }
@@ -272,15 +275,18 @@ std::vector<Keyframe> track(const json& v, const std::string& file, const std::s
         throw SceneError(file + ": " + clip + "." + name + ": expected an array of keyframes");
     for (const auto& k : v) {
         if (!k.is_array() || k.size() < 2 || k.size() > 4)
-            throw SceneError(file + ": " + clip + "." + name + ": a keyframe is [time, value] or [time, x, y, z]");
+            throw SceneError(file + ": " + clip + "." + name +
+                             ": a keyframe is [time, value] or [time, x, y, z]");
         for (const auto& n : k)
             if (!n.is_number())
-                throw SceneError(file + ": " + clip + "." + name + ": keyframes hold numbers, got " + k.dump());
+                throw SceneError(file + ": " + clip + "." + name + ": keyframes hold numbers, got " +
+                                 k.dump());
         Keyframe f;
         f.time = k[0].get<float>();
         if (k.size() == 2) {
             float x = k[1].get<float>();
-            f.value = uniformIsScale ? Vec3{x, x, x} : (std::string(name) == "rotation" ? Vec3{0, 0, x} : Vec3{x, 0, 0});
+            f.value = uniformIsScale ? Vec3{x, x, x}
+                                     : (std::string(name) == "rotation" ? Vec3{0, 0, x} : Vec3{x, 0, 0});
         } else {
             f.value = {k[1].get<float>(), k[2].get<float>(), k.size() > 3 ? k[3].get<float>() : 0};
         }

@@ -32,7 +32,9 @@ void WaitForFrame::await_suspend(Routine::Handle h) const noexcept {
     p.waitFrame = p.scheduler->frame;
 }
 
-bool WaitForRoutine::await_ready() const noexcept { return id == 0; }
+bool WaitForRoutine::await_ready() const noexcept {
+    return id == 0;
+}
 
 void WaitForRoutine::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
@@ -40,7 +42,9 @@ void WaitForRoutine::await_suspend(Routine::Handle h) const noexcept {
     p.childId = id;
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 std::uint64_t Scheduler::start(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
@@ -89,6 +93,7 @@ void Scheduler::finish(Entry& e) {
     if (e.done)
         return;
     e.done = true;
+    needsCompact = true;
     if (e.owner && e.owner->routineCount > 0)
         --e.owner->routineCount;
     e.owner = nullptr;
@@ -130,13 +135,15 @@ void Scheduler::clear() {
         e.done = true;
     }
     invocations.clear();
+    needsCompact = true;
     compact();
 }
 
 void Scheduler::compact() {
     // Frames are destroyed only between steps, never while a routine runs.
-    if (walking > 0)
+    if (walking > 0 || !needsCompact)
         return;
+    needsCompact = false;
     auto it = std::remove_if(entries.begin(), entries.end(), [](Entry& e) {
         if (e.done) {
             e.handle.destroy();
@@ -197,18 +204,21 @@ void Scheduler::afterFrame() {
     for (auto& inv : invocations) {
         if (!inv.cancelled && now + timeEpsilon >= inv.due) {
             dueCalls.push_back(inv);
-            if (inv.repeat > 0)
+            if (inv.repeat > 0) {
                 inv.due += inv.repeat;
-            else
+            } else {
                 inv.cancelled = true;
+                needsCompact = true;
+            }
         }
     }
     compact();
     for (const auto& call : dueCalls) {
         // A call cancelled by an earlier one in this pass does not run.
-        bool stillWanted = call.repeat <= 0 || std::any_of(invocations.begin(), invocations.end(), [&](auto& i) {
-            return !i.cancelled && i.target == call.target && i.name == call.name;
-        });
+        bool stillWanted =
+            call.repeat <= 0 || std::any_of(invocations.begin(), invocations.end(), [&](auto& i) {
+                return !i.cancelled && i.target == call.target && i.name == call.name;
+            });
         if (!stillWanted || !call.target)
             continue;
         if (const MessageEntry* m = call.target->type().message(call.name))
@@ -226,8 +236,10 @@ void Scheduler::invoke(Component& target, std::string name, float delay, float r
 
 void Scheduler::cancelInvoke(const Component& target, const std::string& name) {
     for (auto& i : invocations)
-        if (i.target == &target && (name.empty() || i.name == name))
+        if (i.target == &target && (name.empty() || i.name == name)) {
             i.cancelled = true;
+            needsCompact = true;
+        }
     for (auto& d : dueCalls)
         if (d.target == &target && (name.empty() || d.name == name))
             d.target = nullptr;
@@ -239,6 +251,8 @@ bool Scheduler::isInvoking(const Component& target, const std::string& name) con
     });
 }
 
-void Scheduler::forget(const Component& target) { cancelInvoke(target); }
+void Scheduler::forget(const Component& target) {
+    cancelInvoke(target);
+}
 
 } // namespace reef

@@ -41,8 +41,8 @@ public:
     /// Resumes routines whose wait is over and runs due delayed calls; called once a frame.
     void afterFrame();
 
-    double now = 0;            ///< Game time, seconds.
-    std::uint64_t frame = 0;   ///< Frames run so far.
+    double now = 0;          ///< Game time, seconds.
+    std::uint64_t frame = 0; ///< Frames run so far.
     std::uint64_t fixedSteps = 0;
 
     std::size_t routineCount() const { return entries.size(); }
@@ -71,6 +71,7 @@ private:
     std::vector<Invocation> dueCalls;
     std::uint64_t nextId = 1;
     int walking = 0;
+    bool needsCompact = false; ///< Something ended or was cancelled since the last compaction.
 };
 
 } // namespace reef

@@ -10,8 +10,9 @@
 namespace reef {
 
 namespace {
-constexpr const char* schema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
-                               "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value) WITHOUT ROWID";
+constexpr const char* schema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
+    "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value) WITHOUT ROWID";
 
 bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     char* msg = nullptr;
@@ -31,7 +32,9 @@ SqlitePrefsStore::~SqlitePrefsStore() {
         sqlite3_close(db);
 }
 
-std::string SqlitePrefsStore::fileIn(const std::string& dir) { return dir + "/prefs.sqlite"; }
+std::string SqlitePrefsStore::fileIn(const std::string& dir) {
+    return dir + "/prefs.sqlite";
+}
 
 std::string SqlitePrefsStore::defaultDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -63,7 +66,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& path
     }
     bool foreign = false, hasTable = false;
     while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
-        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        const unsigned char* n = sqlite3_column_text(check, 0);
+        std::string name = n ? reinterpret_cast<const char*>(n) : "";
         if (name == "prefs")
             hasTable = true;
         else if (name.rfind("sqlite_", 0) != 0)
@@ -80,25 +84,29 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& path
         error = path + ": not a preferences store (it holds other tables)";
         return nullptr;
     }
-    if (!exec(store->db, "PRAGMA journal_mode=WAL", &why) || !exec(store->db, "PRAGMA synchronous=NORMAL", &why) ||
-        !exec(store->db, schema, &why)) {
+    if (!exec(store->db, "PRAGMA journal_mode=WAL", &why) ||
+        !exec(store->db, "PRAGMA synchronous=NORMAL", &why) || !exec(store->db, schema, &why)) {
         error = path + ": not a preferences store (" + why + ")";
         return nullptr;
     }
     sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(store->db, "SELECT key, kind, value FROM prefs", -1, &read, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(store->db, "SELECT key, kind, value FROM prefs", -1, &read, nullptr) !=
+        SQLITE_OK) {
         error = path + ": not a preferences store (" + sqlite3_errmsg(store->db) + ")";
         return nullptr;
     }
     std::map<std::string, PrefValue, std::less<>> values;
     while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
-        std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(read, 1));
+        // A hand-made table may lack the NOT NULL constraints; a null reads as empty, not as a crash.
+        const unsigned char* k = sqlite3_column_text(read, 0);
+        const unsigned char* kd = sqlite3_column_text(read, 1);
+        std::string key = k ? reinterpret_cast<const char*>(k) : "";
+        std::string kind = kd ? reinterpret_cast<const char*>(kd) : "";
         if (kind == "int")
             values[key] = static_cast<int>(sqlite3_column_int64(read, 2));
         else if (kind == "float")
             values[key] = static_cast<float>(sqlite3_column_double(read, 2));
-        else {
+        else if (kind == "string") {
             const unsigned char* t = sqlite3_column_text(read, 2);
             values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
         }
@@ -112,7 +120,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& path
     return store;
 }
 
-bool SqlitePrefsStore::commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes) {
+bool SqlitePrefsStore::commit(bool deleteAllFirst,
+                              const std::map<std::string, Pending, std::less<>>& changes) {
     std::string why;
     if (!exec(db, "BEGIN IMMEDIATE", &why)) {
         Log::write("Preferences not saved: " + why);
@@ -123,8 +132,8 @@ bool SqlitePrefsStore::commit(bool deleteAllFirst, const std::map<std::string, P
         ok = exec(db, "DELETE FROM prefs", &why);
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1, &put,
-                                  nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
+                                  &put, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) == SQLITE_OK;
     for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
         const auto& [key, p] = *it;
