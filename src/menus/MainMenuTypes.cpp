@@ -1,7 +1,13 @@
 #include "menus/MainMenuTypes.hpp"
 
+#include "menus/LevelImageHandler.hpp"
+#include "menus/MainMenuPopupManagerScript.hpp"
+
 namespace reef {
 
-void registerMainMenuTypes(TypeRegistry& registry) { (void)registry; }
+void registerMainMenuTypes(TypeRegistry& registry) {
+    registry.add<MainMenuPopupManagerScript>();
+    registry.add<LevelImageHandler>();
+}
 
 } // namespace reef

@@ -1,1 +1,5 @@
-target_sources(reefhunt_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainMenuTypes.cpp)
+target_sources(reefhunt_logic PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenuTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenuPopupManagerScript.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelImageHandler.cpp
+)

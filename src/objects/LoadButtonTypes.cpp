@@ -1,7 +1,9 @@
 #include "objects/LoadButtonTypes.hpp"
 
+#include "objects/HOGbuttonLoadLevel.hpp"
+
 namespace reef {
 
-void registerLoadButtonTypes(TypeRegistry& registry) { (void)registry; }
+void registerLoadButtonTypes(TypeRegistry& registry) { registry.add<HOGbuttonLoadLevel>(); }
 
 } // namespace reef

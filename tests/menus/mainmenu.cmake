@@ -1,1 +1,4 @@
-# reef_test(menus_mainmenu_tests ...) for this part's tests
+reef_test(menus_mainmenu_tests
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenuPopupManagerScriptTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelImageHandlerTest.cpp
+)

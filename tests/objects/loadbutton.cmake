@@ -1,1 +1,1 @@
-# reef_test(objects_loadbutton_tests ...) for this part's tests
+reef_test(objects_loadbutton_tests ${CMAKE_CURRENT_LIST_DIR}/HOGbuttonLoadLevelTest.cpp)
