@@ -119,9 +119,9 @@ void GeneralSettings::resetStatics() {
     World1Scores = parseList(scoresDefault, scoresDefault, firstWorldScoresKey);
     World2Scores = World1Scores;
     World3Scores = World1Scores;
-    World1ScoresString.clear();
-    World2ScoresString.clear();
-    World3ScoresString.clear();
+    World1ScoresString = scoresDefault;
+    World2ScoresString = scoresDefault;
+    World3ScoresString = scoresDefault;
     totalScore = 0;
     EarnedStarsPerWorld = {0, 0, 0};
     hasOneStarOnAll = {0, 0, 0};

@@ -43,32 +43,32 @@ TEST_F(SoundBox, PlaysFollowTheirOwnSwitches) {
     start();
     struct Case {
         const char* source;
-        void (SoundManager::*play)();
+        void (*play)(SoundManager&);
         bool music;
     };
-    const Case cases[] = {{"buttonClick", &SoundManager::play_buttonClick, false},
-                          {"swim", &SoundManager::play_Swim, false},
-                          {"crash", &SoundManager::play_Crash, false},
-                          {"bomb", &SoundManager::play_Bomb, false},
-                          {"coingold", &SoundManager::play_CoinGold, false},
-                          {"coinqueen", &SoundManager::play_CoinQueen, false},
-                          {"coinhorse1", &SoundManager::play_CoinHorse1, false},
-                          {"coinhorse2", &SoundManager::play_CoinHorse2, false},
-                          {"coinred", &SoundManager::play_CoinRed, false},
-                          {"coinblue", &SoundManager::play_CoinBlue, false},
-                          {"bgMusic", &SoundManager::play_BgMusic, true}};
+    const Case cases[] = {{"buttonClick", [](SoundManager& b) { b.play_buttonClick(); }, false},
+                          {"swim", [](SoundManager& b) { b.play_Swim(); }, false},
+                          {"crash", [](SoundManager& b) { b.play_Crash(); }, false},
+                          {"bomb", [](SoundManager& b) { b.play_Bomb(); }, false},
+                          {"coingold", [](SoundManager& b) { b.play_CoinGold(); }, false},
+                          {"coinqueen", [](SoundManager& b) { b.play_CoinQueen(); }, false},
+                          {"coinhorse1", [](SoundManager& b) { b.play_CoinHorse1(); }, false},
+                          {"coinhorse2", [](SoundManager& b) { b.play_CoinHorse2(); }, false},
+                          {"coinred", [](SoundManager& b) { b.play_CoinRed(); }, false},
+                          {"coinblue", [](SoundManager& b) { b.play_CoinBlue(); }, false},
+                          {"bgMusic", [](SoundManager& b) { b.play_BgMusic(); }, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         box_->soundOn = c.music ? 1 : 0;
         box_->musicOn = c.music ? 0 : 1;
-        (box_->*c.play)();
+        c.play(*box_);
         EXPECT_FALSE(source(c.source).isPlaying()) << "its switch is off";
         box_->soundOn = c.music ? 0 : 1;
         box_->musicOn = c.music ? 1 : 0;
-        (box_->*c.play)();
+        c.play(*box_);
         EXPECT_TRUE(source(c.source).isPlaying());
         world.step(2, 0.1f);
-        (box_->*c.play)();
+        c.play(*box_);
         EXPECT_EQ(source(c.source).startTime, world.engine().time().time) << "restarts while playing";
     }
     box_->stop_BgMusic();
