@@ -338,3 +338,14 @@ TEST_F(Scoring, TheManualSelectorReadsTypedNumbers) {
     EXPECT_EQ(GS::worldNumber, 2) << "no field, no change";
     EXPECT_TRUE(Log::contains("setWorld: no text-entry field given"));
 }
+
+TEST_F(Scoring, HugeStoredValuesCannotOverflowTheTotals) {
+    const std::string huge = text(levels({}, 2147483647));
+    storeString("FIRST_WORLD_SCORES", huge);
+    storeString("SECOND_WORLD_SCORES", huge);
+    storeString("FIRST_WORLD_LEVELS", huge);
+    boot();
+    EXPECT_EQ(GS::totalScore, 2147483647);
+    EXPECT_EQ(GS::EarnedStarsPerWorld[0], 2147483647);
+    EXPECT_EQ(GS::hasOneStarOnAll[0], 1);
+}
