@@ -33,6 +33,8 @@ public:
 
     Engine& engine() { return *eng; }
     const TypeRegistry& types() const { return registry; }
+    /// The registry, to add types before a boot (tests add their own small behaviours).
+    TypeRegistry& types() { return registry; }
     bool booted() const { return eng != nullptr; }
 
     /// The shipped data folder (set at build time; REEF_DATA overrides it at run time).

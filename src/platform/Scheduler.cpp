@@ -198,6 +198,20 @@ void Scheduler::afterFrame() {
         e.handle.promise().wait = WaitKind::None;
         resume(e);
     }
+    // A routine that waits for another goes on in the frame in which that one ends, even when it ended
+    // later in this pass.
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].done || entries[i].handle.promise().wait != WaitKind::Routine ||
+                !ready(entries[i], false))
+                continue;
+            Entry e = entries[i];
+            e.handle.promise().wait = WaitKind::None;
+            resume(e);
+            again = true;
+        }
+    }
     --walking;
 
     dueCalls.clear();

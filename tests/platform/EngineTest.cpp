@@ -1,11 +1,303 @@
+// The engine's frame, objects, copies, destruction, scene loads, lookups and presses, on small scenes
+// written inside each test.
+#include "support/Probe.hpp"
 #include "support/TestGame.hpp"
+
+#include "platform/Camera.hpp"
+#include "platform/CircleCollider2D.hpp"
+#include "platform/EventSystem.hpp"
+#include "platform/Log.hpp"
 
 #include <gtest/gtest.h>
 
-using namespace reef;
+#include <cstdio>
 
-TEST(Engine, Builds) {
+using namespace reef;
+using nlohmann::json;
+using test::journal;
+using test::Probe;
+using test::takeJournal;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+json object(const std::string& name, json components = json::array(), json children = json::array()) {
+    json o = {{"name", name}, {"components", std::move(components)}};
+    if (!children.empty())
+        o["children"] = std::move(children);
+    return o;
+}
+
+json probe(const std::string& label, json extra = json::object()) {
+    json c = {{"type", "Probe"}, {"label", label}};
+    c.update(extra);
+    return c;
+}
+
+std::string fixed2(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+// Notes every step of the frame that the frame-order test looks at.
+class FrameProbe : public BehaviourOf<FrameProbe> {
+public:
+    static constexpr std::string_view typeName = "FrameProbe";
+    std::string label;
+    void reflect(Reflector& r) override { r("label", label); }
+    static std::vector<MessageEntry> messages() {
+        return {message<&FrameProbe::Host>("Host"), message<&FrameProbe::Delayed>("Delayed")};
+    }
+    void awake() override { note("awake"); }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void fixedUpdate() override { note("fixedUpdate x=" + fixed2(transform().position().x)); }
+    void onPress() override { note("onPress"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+    void Host(std::string arg) { note("host " + arg); }
+    void Delayed() { note("delayed call"); }
+    Routine AfterFixedStep() {
+        co_await WaitForFixedStep{};
+        note("fixed routine x=" + fixed2(transform().position().x));
+    }
+    Routine NextFrame() {
+        co_await WaitForFrame{};
+        note("frame routine");
+    }
+    void note(const std::string& what) { journal().push_back(label + "." + what); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        test::registerProbes(w.types());
+        w.types().add<FrameProbe>();
+        takeJournal();
+    }
+    Engine& e() { return w.engine(); }
     test::TestWorld w;
-    w.loadScene("A", nlohmann::json::array({{{"name", "Root"}}}));
-    EXPECT_NE(w.engine().find("Root"), nullptr);
+};
+
+} // namespace
+
+// The order of one frame, as the engine's documentation gives it: scene load, host messages, fixed steps
+// (callbacks, physics, routines), input, starts then updates, routines and delayed calls, destruction.
+TEST_F(EngineTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
+    w.addScene(
+        "B",
+        json::array({object(
+            "Fresh", json::array({{{"type", "FrameProbe"}, {"label", "fresh"}}}),
+            json::array({object("Child", json::array({{{"type", "FrameProbe"}, {"label", "child"}}}))}))}),
+        1);
+    w.loadScene(
+        "A",
+        json::array(
+            {object("Rec",
+                    json::array({{{"type", "FrameProbe"}, {"label", "rec"}},
+                                 {{"type", "Rigidbody2D"}, {"isKinematic", true}, {"velocity", {1, 0}}}})),
+             object("Doomed", json::array({probe("doomed")})), object("Old", json::array({probe("old")}))}));
+    SceneObject& rec = w.at("Rec");
+    e().dontDestroyOnLoad(&rec);
+    e().dontDestroyOnLoad(&w.at("Doomed"));
+    w.step();
+    rec.transform.localPosition = {0, 0, 0};
+    auto* fp = rec.get<FrameProbe>();
+    fp->startRoutine(fp->AfterFixedStep());
+    fp->startRoutine(fp->NextFrame());
+    fp->invoke("Delayed", 0);
+    e().postHostMessage({"Rec", "Host", "hi"});
+    e().pressObject(&rec);
+    e().destroy(&w.at("Doomed"));
+    ASSERT_TRUE(e().loadScene("B"));
+    takeJournal();
+
+    w.step(1, 0.02f);
+
+    EXPECT_EQ(takeJournal(), (Lines{"old.onDisable", "old.onDestroy", // 1. scene load
+                                    "fresh.awake", "child.awake", "fresh.onEnable", "child.onEnable",
+                                    "rec.host hi",                                        // 2. host
+                                    "rec.fixedUpdate x=0.00", "rec.fixed routine x=0.02", // 3. fixed step
+                                    "rec.onPress",                                        // 4. input
+                                    "fresh.start", "child.start", "rec.update", "fresh.update",
+                                    "child.update",                           // 5. starts, updates
+                                    "rec.frame routine", "rec.delayed call",  // 6. routines, calls
+                                    "doomed.onDisable", "doomed.onDestroy"})) // 7. destruction
+        << "the frame's steps ran out of order";
+}
+
+TEST_F(EngineTest, ACopyOfATemplateIsADeepCopyWithItsInnerReferencesRepointed) {
+    w.loadScene("A", json::array({object("Sand")}));
+    w.addTemplate(object(
+        "Crab",
+        json::array({probe("crab", {{"count", 3}, {"numbers", {1, 2}}, {"target", {{"ref", "Crab/Claw"}}}})}),
+        json::array({object("Claw", json::array({probe("claw", {{"target", {{"ref", "Crab"}}}})}))})));
+    TemplateRef crab = e().templateNamed("Crab");
+    ASSERT_TRUE(crab);
+
+    SceneObject* copy = e().instantiate(crab, {1, 2, 0}, {0, 0, 90});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Crab(Clone)");
+    EXPECT_EQ(copy->transform.position(), (Vec3{1, 2, 0}));
+    SceneObject* claw = copy->findChild("Claw");
+    ASSERT_NE(claw, nullptr) << "the children are copied";
+    auto* p = copy->get<Probe>();
+    EXPECT_EQ(p->count, 3);
+    EXPECT_EQ(p->numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(p->target.get(), claw) << "a reference inside the copied tree points into the copy";
+    EXPECT_EQ(claw->get<Probe>()->target.get(), copy);
+    EXPECT_EQ(takeJournal(), (Lines{"crab.awake", "claw.awake", "crab.onEnable", "claw.onEnable"}))
+        << "creation callbacks run at once, start waits for the frame";
+
+    w.step();
+    EXPECT_EQ(takeJournal(), (Lines{"crab.start", "claw.start"}));
+    p->count = 9;
+    EXPECT_EQ(crab.proto->get<Probe>()->count, 3) << "the template is not touched by its copies";
+}
+
+TEST_F(EngineTest, ACopyOfALiveObjectKeepsOutsideReferencesAndGetsItsOwnPressArea) {
+    w.loadScene(
+        "A", json::array({object("Main Camera", json::array({{{"type", "Camera"}}})), object("Sand"),
+                          object("Shell", json::array({probe("shell", {{"target", {{"ref", "Sand"}}}}),
+                                                       {{"type", "CircleCollider2D"}, {"radius", 0.5}}}))}));
+    SceneObject& shell = w.at("Shell");
+    SceneObject* copy = e().instantiate(shell);
+    copy->transform.setPosition({3, 0, 0});
+    EXPECT_EQ(copy->get<Probe>()->target.get(), &w.at("Sand")) << "a reference out of the copied tree stays";
+
+    bool isUi = true;
+    Vec2 at = e().mainCamera()->worldToScreen({3, 0, 0});
+    EXPECT_EQ(e().hitTest(at, isUi), copy) << "the copy's press area is live";
+    EXPECT_FALSE(isUi);
+    EXPECT_EQ(e().hitTest(e().mainCamera()->worldToScreen({0, 0, 0}), isUi), &shell)
+        << "the original's press area still counts";
+}
+
+TEST_F(EngineTest, DestructionHappensAtTheEndOfTheFrameOrAfterItsDelay) {
+    w.loadScene("A", json::array({object("Now", json::array({probe("now")})),
+                                  object("Later", json::array({probe("later")}))}));
+    w.step();
+    ObjectRef now(&w.at("Now")), later(&w.at("Later"));
+    e().destroy(now.get());
+    EXPECT_EQ(e().find("Now"), now.get()) << "still there until the frame ends";
+    e().destroy(later.get(), 0.1f);
+    takeJournal();
+
+    w.step(1, 0.02f);
+    EXPECT_FALSE(now) << "handles to a destroyed object read as gone";
+    EXPECT_EQ(takeJournal(), (Lines{"now.onDisable", "now.onDestroy"}));
+    w.step(3, 0.02f); // 0.08 s after the request
+    EXPECT_TRUE(later) << "the delay has not run out";
+    w.step(1, 0.02f); // 0.10 s after
+    EXPECT_FALSE(later) << "destroyed at the end of the frame in which the delay ran out";
+}
+
+TEST_F(EngineTest, SurvivorsStayAcrossSceneLoadsAndTheRestEnds) {
+    w.addScene("B", json::array({object("New")}), 1);
+    w.loadScene("A", json::array({object("Keeper", json::array({probe("keeper")}),
+                                         json::array({object("Pocket", json::array({probe("pocket")}))})),
+                                  object("Leaver", json::array({probe("leaver")}))}));
+    e().dontDestroyOnLoad(&w.at("Keeper/Pocket")); // marks the whole root
+    takeJournal();
+    ASSERT_TRUE(e().loadScene("B"));
+    w.step();
+
+    EXPECT_EQ(takeJournal(), (Lines{"leaver.onDisable", "leaver.onDestroy", "keeper.start", "pocket.start"}));
+    EXPECT_NE(e().find("Keeper/Pocket"), nullptr);
+    EXPECT_NE(e().find("New"), nullptr);
+    EXPECT_EQ(e().find("Leaver"), nullptr);
+    EXPECT_EQ(e().activeSceneName(), "B");
+}
+
+TEST_F(EngineTest, FindSeesActiveObjectsByNameAndPathAndByTag) {
+    json hidden = object("Hidden", json::array(), json::array({object("Deep")}));
+    hidden["active"] = false;
+    json enemy1 = object("Eel"), enemy2 = object("Ray"), enemy3 = object("Sleeper");
+    enemy1["tag"] = enemy2["tag"] = enemy3["tag"] = "Enemy";
+    enemy3["active"] = false;
+    w.loadScene("A",
+                json::array({object("Root", json::array(),
+                                    json::array({object("Child"), hidden, object("Twin"), object("Twin")})),
+                             enemy3, enemy1, enemy2}));
+
+    EXPECT_EQ(e().find("Child"), &w.at("Root/Child"));
+    EXPECT_NE(e().find("Root/Child"), nullptr);
+    EXPECT_EQ(e().find("Hidden"), nullptr) << "find sees active objects only";
+    EXPECT_EQ(e().find("Root/Hidden"), nullptr);
+    EXPECT_EQ(e().find("Deep"), nullptr) << "nor the children of inactive ones";
+    EXPECT_NE(e().findByPath("Root/Hidden/Deep"), nullptr) << "a path lookup for tools sees everything";
+    SceneObject* second = e().findByPath("Root/Twin[1]");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, e().findByPath("Root/Twin[0]"));
+    EXPECT_EQ(second->path(), "Root/Twin[1]") << "a path names one object even among same names";
+    EXPECT_EQ(e().findWithTag("Enemy"), &w.at("Eel")) << "the first active object with the tag";
+    EXPECT_EQ(e().findAllWithTag("Enemy").size(), 2u);
+    EXPECT_EQ(e().findWithTag("Nobody"), nullptr);
+}
+
+TEST_F(EngineTest, ASceneLoadTakesEffectAtTheNextFrameAndTheLastRequestWins) {
+    w.addScene("B", json::array({object("InB")}), 1);
+    w.addScene("C", json::array({object("InC")}), 2);
+    w.loadScene("A", json::array({object("InA")}));
+
+    EXPECT_TRUE(e().loadScene("B"));
+    EXPECT_TRUE(e().loadScene(2));
+    EXPECT_EQ(e().activeSceneName(), "A") << "nothing changes before the next frame";
+    EXPECT_NE(e().find("InA"), nullptr);
+    w.step();
+    EXPECT_EQ(e().activeSceneName(), "C");
+    EXPECT_EQ(e().activeSceneIndex(), 2);
+    EXPECT_EQ(e().find("InA"), nullptr);
+    EXPECT_EQ(e().find("InB"), nullptr);
+    EXPECT_NE(e().find("InC"), nullptr);
+
+    Log::take();
+    EXPECT_FALSE(e().loadScene("Atlantis"));
+    EXPECT_FALSE(e().loadScene(9));
+    EXPECT_EQ(Log::take().size(), 2u) << "an unknown scene is logged";
+    w.step();
+    EXPECT_EQ(e().activeSceneName(), "C");
+}
+
+// A screen press: the UI takes it first; if no control is under the pointer, the front-most press area
+// (smallest z) gets it.
+TEST_F(EngineTest, APressGoesToTheUiFirstThenToTheFrontMostPressArea) {
+    auto area = [](const std::string& name, float y, float z) {
+        json o = object(name, json::array({probe(name), {{"type", "CircleCollider2D"}, {"radius", 1}}}));
+        o["transform"] = {{"position", {0, y, z}}};
+        return o;
+    };
+    json camera = object("Main Camera", json::array({{{"type", "Camera"}, {"orthographicSize", 5}}}));
+    camera["tag"] = "MainCamera";
+    json button = object(
+        "Panel", json::array({{{"type", "RectTransform"},
+                               {"anchorMin", {0, 0.5}},
+                               {"anchorMax", {1, 1}},
+                               {"sizeDelta", {0, 0}}},
+                              {{"type", "Button"},
+                               {"onClick", {{{"target", "Receiver"}, {"op", "TakeInt"}, {"arg", 5}}}}}}));
+    w.loadScene("A",
+                json::array({camera, object("EventSystem", json::array({{{"type", "EventSystem"}}})),
+                             object("Canvas", json::array({{{"type", "Canvas"}}}), json::array({button})),
+                             object("Receiver", json::array({probe("ui")})), area("under", 2.8f, 0),
+                             area("back", -2.8f, 1), area("front", -2.8f, -1)}));
+    w.step();
+    takeJournal();
+    auto tap = [&](Vec2 p) {
+        e().input().pointerDown(p);
+        e().input().pointerUp(p);
+        w.step();
+        return takeJournal();
+    };
+
+    // Screen y 1000 of 1280 is world y 2.81, under the button; y 280 is world y -2.81.
+    EXPECT_EQ(tap({360, 1000}), (Lines{"ui.TakeInt 5"}))
+        << "the button takes the press, not the area under it";
+    EXPECT_EQ(tap({360, 280}), (Lines{"front.onPress", "front.onRelease"})) << "only the front-most area";
+    w.at("EventSystem").get<EventSystem>()->setEnabled(false);
+    EXPECT_EQ(tap({360, 1000}), (Lines{"under.onPress", "under.onRelease"}))
+        << "without an event system the UI takes nothing";
+    EXPECT_EQ(tap({20, 20}), Lines{}) << "a press on nothing reaches nobody";
 }
