@@ -1,5 +1,7 @@
 #include "Mixer.hpp"
 
+#include "platform/Messages.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

@@ -1,10 +1,12 @@
 #include "SceneDrawer.hpp"
 
 #include "platform/Animation.hpp"
+#include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Canvas.hpp"
 #include "platform/Image.hpp"
+#include "platform/Messages.hpp"
 #include "platform/ParticleSystem.hpp"
 #include "platform/RectTransform.hpp"
 #include "platform/SpriteRenderer.hpp"
@@ -72,7 +74,89 @@ float jitter(int i, int salt) {
 
 } // namespace
 
+SceneDrawer::SceneDrawer(SDL_Renderer* renderer, Glyphs& g) : ren(renderer), glyphs(g) {
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SceneDrawer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                       SDL_RendererFlip flip) {
+    if (!t || dst.w < 0.5f || dst.h < 0.5f)
+        return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    int sw = src ? src->w : tw, sh = src ? src->h : th;
+    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    bool plain = w == sw && h == sh && angle == 0 && flip == SDL_FLIP_NONE;
+    if (!software || plain || static_cast<long>(w) * h > 4'000'000) {
+        SDL_RenderCopyExF(ren, t, src, &dst, angle, nullptr, flip);
+        return;
+    }
+    // The software renderer scales and turns a picture anew on every copy, which is most of a frame's
+    // cost; a picture already at its drawn size and angle is only blended. Most sprites keep both.
+    int turn = static_cast<int>(std::lround(std::fmod(angle + 360.0, 360.0) * 2)) % 720;
+    BakeKey key{t, src ? src->x : 0, src ? src->y : 0, sw, sh, w, h, turn, static_cast<int>(flip)};
+    auto it = baked.find(key);
+    if (it == baked.end()) {
+        double a = turn / 2.0 * pi / 180;
+        int bw = static_cast<int>(std::ceil(std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a))));
+        int bh = static_cast<int>(std::ceil(std::fabs(w * std::sin(a)) + std::fabs(h * std::cos(a))));
+        SDL_Texture* out = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+        if (!out) {
+            SDL_RenderCopyExF(ren, t, src, &dst, angle, nullptr, flip);
+            return;
+        }
+        SDL_Texture* old = SDL_GetRenderTarget(ren);
+        SDL_SetRenderTarget(ren, out);
+        SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 0);
+        SDL_RenderClear(ren);
+        Uint8 r, g, b, al;
+        SDL_BlendMode mode;
+        SDL_GetTextureColorMod(t, &r, &g, &b);
+        SDL_GetTextureAlphaMod(t, &al);
+        SDL_GetTextureBlendMode(t, &mode);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_FRect d{(bw - w) / 2.0f, (bh - h) / 2.0f, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(ren, t, src, &d, turn / 2.0, nullptr, flip);
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, al);
+        SDL_SetTextureBlendMode(t, mode);
+        SDL_SetRenderTarget(ren, old);
+        SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+        it = baked.emplace(key, Baked{out, bw, bh, 0}).first;
+    }
+    it->second.lastUsed = frameCount;
+    Uint8 r, g, b, al;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &al);
+    SDL_SetTextureColorMod(it->second.texture, r, g, b);
+    SDL_SetTextureAlphaMod(it->second.texture, al);
+    float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    SDL_Rect out{static_cast<int>(std::lround(cx - it->second.w / 2.0f)),
+                 static_cast<int>(std::lround(cy - it->second.h / 2.0f)), it->second.w, it->second.h};
+    SDL_RenderCopy(ren, it->second.texture, nullptr, &out);
+}
+
+void SceneDrawer::forgetUnused() {
+    ++frameCount;
+    if (frameCount % 30 != 0)
+        return;
+    for (auto it = baked.begin(); it != baked.end();) {
+        if (frameCount - it->second.lastUsed > 30) {
+            SDL_DestroyTexture(it->second.texture);
+            it = baked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 SceneDrawer::~SceneDrawer() {
+    for (auto& [k, b] : baked)
+        SDL_DestroyTexture(b.texture);
     if (sea)
         SDL_DestroyTexture(sea);
 }
@@ -112,7 +196,7 @@ void SceneDrawer::background(const Engine& e) {
         if (sea)
             SDL_SetTextureScaleMode(sea, SDL_ScaleModeLinear);
     }
-    SDL_RenderCopy(ren, sea, nullptr, nullptr);
+    copy(sea, nullptr, {0, 0, static_cast<float>(outW), static_cast<float>(outH)}, 0, SDL_FLIP_NONE);
 }
 
 void SceneDrawer::draw(Engine& e) {
@@ -152,6 +236,7 @@ void SceneDrawer::draw(Engine& e) {
     }
     hostLayer(e);
     glyphs.endFrame();
+    forgetUnused();
 }
 
 void SceneDrawer::collectWorld(const SceneObject& o, const WorldFrame& parent, double t) {
@@ -196,7 +281,7 @@ void SceneDrawer::drawSprite(const Sprite& s, const SDL_FRect& r, double angle, 
         SDL_FRect d{r.x + (r.w - t.w * k) / 2, r.y + (r.h - t.h * k) / 2, t.w * k, t.h * k};
         SDL_SetTextureColorMod(t.texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t.texture, col.a);
-        SDL_RenderCopyExF(ren, t.texture, nullptr, &d, angle, nullptr, flip);
+        copy(t.texture, nullptr, d, angle, flip);
         return;
     }
     const Tex& t = glyphs.shape(s.shape.empty() ? "rect" : s.shape);
@@ -209,19 +294,22 @@ void SceneDrawer::drawSprite(const Sprite& s, const SDL_FRect& r, double angle, 
         float c32 = static_cast<float>(t.w) / 4;
         float rad = std::min({r.w / 2, r.h / 2, std::max(6.0f, std::min(r.w, r.h) * 0.22f)});
         float sx[4] = {0, c32, t.w - c32, static_cast<float>(t.w)};
-        float dx[4] = {r.x, r.x + rad, r.x + r.w - rad, r.x + r.w};
-        float dy[4] = {r.y, r.y + rad, r.y + r.h - rad, r.y + r.h};
+        // Whole pixels, so neighbouring slices meet without a seam.
+        float dx[4] = {std::round(r.x), std::round(r.x + rad), std::round(r.x + r.w - rad),
+                       std::round(r.x + r.w)};
+        float dy[4] = {std::round(r.y), std::round(r.y + rad), std::round(r.y + r.h - rad),
+                       std::round(r.y + r.h)};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 SDL_Rect src{static_cast<int>(sx[i]), static_cast<int>(sx[j]),
                              static_cast<int>(sx[i + 1] - sx[i]), static_cast<int>(sx[j + 1] - sx[j])};
                 SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
                 if (dst.w > 0 && dst.h > 0)
-                    SDL_RenderCopyF(ren, t.texture, &src, &dst);
+                    copy(t.texture, &src, dst, 0, SDL_FLIP_NONE);
             }
         return;
     }
-    SDL_RenderCopyExF(ren, t.texture, nullptr, &r, angle, nullptr, flip);
+    copy(t.texture, nullptr, r, angle, flip);
 }
 
 void SceneDrawer::drawWorldItem(const WorldItem& item) {
@@ -368,7 +456,7 @@ void SceneDrawer::drawImage(const SceneObject& o, const SDL_FRect& r, Color c) {
         }
         SDL_SetTextureColorMod(t.texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t.texture, col.a);
-        SDL_RenderCopyF(ren, t.texture, &src, &dst);
+        copy(t.texture, &src, dst, 0, SDL_FLIP_NONE);
         return;
     }
     // Radial: a fan from the centre, clockwise from twelve o'clock, like a clock running down.

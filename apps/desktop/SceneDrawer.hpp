@@ -10,13 +10,16 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace reef::desktop {
 
 class SceneDrawer {
 public:
-    SceneDrawer(SDL_Renderer* renderer, Glyphs& glyphs) : ren(renderer), glyphs(glyphs) {}
+    SceneDrawer(SDL_Renderer* renderer, Glyphs& glyphs);
     ~SceneDrawer();
 
     /// Draws one frame of `engine` over the whole output (the engine's screen size in pixels).
@@ -59,6 +62,27 @@ private:
     void drawSprite(const Sprite& s, const SDL_FRect& r, double angle, SDL_RendererFlip flip, Color c);
     void hostLayer(Engine& e);
     void fillRect(const SDL_FRect& r, Color c);
+    /// Copies (part of) a texture scaled into `dst` and turned by `angle` degrees about its centre, with the
+    /// texture's colour and alpha mods.
+    void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle, SDL_RendererFlip flip);
+    void forgetUnused();
+
+    struct BakeKey {
+        SDL_Texture* texture;
+        int sx, sy, sw, sh, w, h, turn, flip;
+        bool operator<(const BakeKey& o) const {
+            return std::tie(texture, sx, sy, sw, sh, w, h, turn, flip) <
+                   std::tie(o.texture, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.turn, o.flip);
+        }
+    };
+    struct Baked {
+        SDL_Texture* texture;
+        int w, h;
+        std::uint64_t lastUsed;
+    };
+    std::map<BakeKey, Baked> baked; ///< Software renderer only: pictures at their drawn size and angle.
+    bool software = false;
+    std::uint64_t frameCount = 0;
 
     SDL_Renderer* ren;
     Glyphs& glyphs;
