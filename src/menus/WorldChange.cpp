@@ -174,7 +174,8 @@ Routine WorldChange::slide(ObjectRef out, ObjectRef in, std::string_view outClip
         playClip(incoming, inClip);
     }
     co_await WaitForSeconds{halfClip(in.get(), inClip)};
-    if (SceneObject* outgoing = out.get())
+    // A move the other way may have brought this page back while it slid out; the shown page stays on.
+    if (SceneObject* outgoing = out.get(); outgoing && outgoing != page(shownWorld))
         outgoing->setActive(false);
     *guard = true;
 }

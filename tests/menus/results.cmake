@@ -1,1 +1,1 @@
-# reef_test(menus_results_tests ...) for this part's tests
+reef_test(menus_results_tests WinPanelScriptTest.cpp NextWorldScriptTest.cpp MenuManagerTest.cpp WorldChangeTest.cpp)
