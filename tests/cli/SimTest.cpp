@@ -1,0 +1,110 @@
+// reefhunt-sim as a program: the driver over standard input and output, and the headless run on the
+// player's store.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SimRun {
+    int exitCode = -1;
+    std::vector<std::string> out; ///< Lines of standard output.
+    std::string err;              ///< Standard error.
+};
+
+class SimTest : public ::testing::Test {
+protected:
+    SimTest() {
+        char tmpl[] = "/tmp/reef-sim-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    ~SimTest() override { fs::remove_all(dir); }
+
+    /// Runs reefhunt-sim with `args`, feeding `input` on standard input.
+    SimRun sim(const std::string& args, const std::string& input = {}) {
+        std::string in = dir + "/in.txt", err = dir + "/err.txt";
+        std::ofstream(in) << input;
+        // The small test game, so that these runs do not depend on the shipped scenes.
+        std::string command = "REEF_DATA=" + std::string(REEF_TEST_DATA) + "/driver " +
+                              std::string(REEF_SIM) + " " + args + " < " + in + " 2> " + err;
+        SimRun r;
+        FILE* p = popen(command.c_str(), "r");
+        EXPECT_NE(p, nullptr);
+        char buf[65536];
+        while (fgets(buf, sizeof buf, p)) {
+            std::string line(buf);
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            r.out.push_back(line);
+        }
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::stringstream s;
+        s << std::ifstream(err).rdbuf();
+        r.err = s.str();
+        return r;
+    }
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(SimTest, DriveAnswersEachLineAndGoesOnAfterABadOne) {
+    std::string data = std::string(REEF_TEST_DATA) + "/driver";
+    std::string script =
+        json{{"cmd", "boot"}, {"data", data}, {"prefs", dir}}.dump() + "\n" + "this is not json\n" +
+        "{\"cmd\":\"step\",\"frames\":3,\"dt\":0.02}\n" + "\n" +
+        "{\"cmd\":\"putpref\",\"key\":\"TOTAL_COINS_PREF\",\"kind\":\"int\",\"value\":5}\n" +
+        "{\"cmd\":\"get\",\"path\":\"Canvas/Caption\",\"component\":\"Text\",\"field\":\"text\"}\n" +
+        "{\"cmd\":\"quit\"}\n" + "{\"cmd\":\"scene\"}\n";
+    SimRun r = sim("drive", script);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.out.size(), 6u) << "one answer per command, none for the blank line, none after quit";
+    std::vector<json> a;
+    for (const auto& l : r.out)
+        a.push_back(json::parse(l));
+    EXPECT_EQ(a[0]["scene"], "Main");
+    EXPECT_EQ(a[1]["ok"], false);
+    EXPECT_EQ(a[1]["error"].get<std::string>().rfind("bad JSON", 0), 0u);
+    EXPECT_EQ(a[2]["ok"], true) << "the driver went on";
+    EXPECT_EQ(a[4]["value"], "FIND 3 Objects");
+    EXPECT_EQ(a[5], (json{{"ok", true}}));
+    EXPECT_TRUE(fs::exists(dir + "/prefs.sqlite")) << "the store lives where the boot said";
+}
+
+TEST_F(SimTest, RunKeepsThePlayersStoreAndRefusesOneThatIsNotAStore) {
+    SimRun ok = sim("run --frames 5 --data-dir " + dir);
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_TRUE(fs::exists(dir + "/prefs.sqlite"));
+
+    std::string file = dir + "/prefs.sqlite";
+    fs::remove(file);
+    fs::remove(file + "-wal");
+    fs::remove(file + "-shm");
+    std::ofstream(file) << "my own notes, not a store\n";
+    SimRun bad = sim("run --frames 5 --data-dir " + dir);
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_EQ(bad.err, "reefhunt-sim: " + file + ": not a preferences store (file is not a database)\n")
+        << "one line that says what is wrong";
+    std::stringstream s;
+    s << std::ifstream(file).rdbuf();
+    EXPECT_EQ(s.str(), "my own notes, not a store\n") << "the file is left as it was";
+}
+
+TEST_F(SimTest, RunFindsTheStoreInTheUsersDataFolder) {
+    std::string command = "REEF_DATA=" + std::string(REEF_TEST_DATA) + "/driver XDG_DATA_HOME=" + dir + " " +
+                          std::string(REEF_SIM) + " run --frames 1 > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir + "/reefhunt/prefs.sqlite"));
+}
