@@ -11,8 +11,9 @@ namespace reef {
 /// Component types by name: what scene data may name, and the class-wide state the driver may reach.
 class TypeRegistry {
 public:
-    /// Adds a type (again is fine).
-    void add(const TypeInfo& info) { types[std::string(info.name)] = &info; }
+    /// Adds a type (again is fine). A type with class-wide state but no resetStatics has its state
+    /// remembered the first time it is added, so that resetStatics can restore it.
+    void add(const TypeInfo& info);
     template <class T> void add() { add(TypeInfo::of<T>()); }
     /// The type called `name`, or nullptr.
     const TypeInfo* find(std::string_view name) const {
@@ -26,12 +27,9 @@ public:
             out.push_back(t);
         return out;
     }
-    /// Restores every type's class-wide state to its initial values.
-    void resetStatics() const {
-        for (const auto& [n, t] : types)
-            if (t->resetStatics)
-                t->resetStatics();
-    }
+    /// Restores every type's class-wide state to its initial values (through the type's resetStatics,
+    /// or to what was remembered when it was first added).
+    void resetStatics() const;
 
 private:
     std::map<std::string, const TypeInfo*, std::less<>> types;
