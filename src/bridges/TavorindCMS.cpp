@@ -8,7 +8,6 @@
 #include "platform/NativeHost.hpp"
 #include "progress/GeneralSettings.hpp"
 
-#include <exception>
 #include <optional>
 
 namespace reef {
@@ -121,7 +120,7 @@ void TavorindCMS::Logger(const std::string& text) {
 template <class Call> void TavorindCMS::contactHost(Call&& call) {
     try {
         call();
-    } catch (const std::exception&) {
+    } catch (...) {
         // The service is optional: without the host the game simply goes on without adverts.
         Logger(std::string(hostErrorLine));
     }

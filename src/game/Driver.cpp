@@ -443,7 +443,10 @@ json Driver::run(const json& c) {
                 std::visit([&](const auto& x) { args.push_back(x); }, a);
             calls.push_back({{"method", call.method}, {"args", args}, {"failed", call.failed}});
         }
-        return {{"calls", calls}};
+        json answers = json::array();
+        for (const auto& m : e.host().takeAnswers())
+            answers.push_back({{"object", m.object}, {"method", m.method}, {"arg", m.arg}});
+        return {{"calls", calls}, {"answers", answers}};
     }
     bad("unknown command \"" + cmd + "\"");
 }

@@ -38,6 +38,9 @@ void DesktopHost::call(const std::string& method, const std::vector<HostArg>& ar
 
 void DesktopHost::post(HostMessageSink& sink, std::string object, std::string method, std::string arg) {
     HostMessage m{std::move(object), std::move(method), std::move(arg)};
+    // A window front end never takes the answers; keep only the recent ones.
+    if (posted.size() >= 256)
+        posted.erase(posted.begin(), posted.begin() + 128);
     posted.push_back(m);
     sink.postHostMessage(std::move(m));
 }
@@ -81,6 +84,12 @@ void DesktopHost::tick(HostMessageSink& sink, double gameTime) {
             showEnd = gameTime + advertSeconds;
         }
     }
+}
+
+std::vector<HostMessage> DesktopHost::takeAnswers() {
+    std::vector<HostMessage> out;
+    out.swap(posted);
+    return out;
 }
 
 std::string DesktopHost::overlay() const {

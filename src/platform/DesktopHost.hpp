@@ -35,8 +35,8 @@ public:
 
     /// The "RateApp" and "HintForFlurry" calls received, in order.
     const std::vector<Record>& recorded() const { return records; }
-    /// Every message the host has posted, in order.
-    const std::vector<HostMessage>& answers() const { return posted; }
+    /// The messages posted since the last take, in order.
+    std::vector<HostMessage> takeAnswers() override;
     /// The amount text sent with "RewardFinished".
     std::string rewardAmount = "500";
 

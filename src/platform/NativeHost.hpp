@@ -43,6 +43,8 @@ public:
     /// What the host shows full-screen right now ("" for nothing), with seconds left.
     virtual std::string overlay() const { return {}; }
     virtual float overlaySecondsLeft() const { return 0; }
+    /// The messages this host has sent since the last take (stand-ins that answer keep them for tools).
+    virtual std::vector<HostMessage> takeAnswers() { return {}; }
 };
 
 /// No host at all: every call fails, as on a machine without the native side.

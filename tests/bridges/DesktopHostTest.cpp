@@ -196,6 +196,28 @@ TEST(DesktopHostDrive, RewardedVideoPaysTheVideoPriceAndLocksInputWhileItPlays) 
         asked = asked ||
                 (call["method"] == "isActionLoaded" && call["args"] == json::array({"cms_video_reward"}));
     EXPECT_TRUE(asked);
+    Lines answers;
+    for (const json& a : r[16]["answers"])
+        answers.push_back(a["object"].get<std::string>() + "." + a["method"].get<std::string>() + "(" +
+                          a["arg"].get<std::string>() + ")");
+    EXPECT_EQ(answers, (Lines{"GeneralSettings.HasInternetConnection(YES)", "TavorindCMS.onCMSReady(true)",
+                              "TavorindCMS.isActionLoadedResult(Ready#cms_video_reward)",
+                              "TavorindCMS.TurnOffUserInteraction()", "TavorindCMS.VideoADAlert(Started)",
+                              "TavorindCMS.VideoADAlert(Ended)", "TavorindCMS.RewardFinished(500)",
+                              "TavorindCMS.TurnOnUserInteraction()"}));
+}
+
+TEST(DesktopHost, KeepsOnlyRecentAnswersWhenNobodyTakesThem) {
+    DesktopHost host;
+    Inbox inbox;
+    for (int i = 0; i < 300; ++i) {
+        host.call("isActionLoaded", {std::string("x")});
+        host.tick(inbox, i);
+    }
+    const auto kept = host.takeAnswers();
+    EXPECT_LE(kept.size(), 256u);
+    EXPECT_GE(kept.size(), 128u);
+    EXPECT_TRUE(host.takeAnswers().empty());
 }
 
 } // namespace
