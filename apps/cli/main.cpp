@@ -1,4 +1,5 @@
 // reefhunt-sim: the game without drawing, for QA scripts, bots and tests.
+#include "Autoplay.hpp"
 #include "game/Driver.hpp"
 #include "platform/Log.hpp"
 #include "platform/NativeHost.hpp"
@@ -84,7 +85,26 @@ int main(int argc, char** argv) {
     runCmd->add_option("--dt", runOptions.dt, "Frame time in seconds")->check(CLI::Range(0.0f, 1.0f));
     runCmd->add_option("--seed", runOptions.seed, "Seed of the random generator");
 
+    reef::AutoplayOptions autoplayOptions;
+    CLI::App* autoplayCmd =
+        app.add_subcommand("autoplay", "A bot plays the game through its controls and reports every attempt");
+    autoplayCmd->add_option("--seed", autoplayOptions.seed, "Seed of the game and of the bot's choices");
+    autoplayCmd
+        ->add_option("--skill", autoplayOptions.skill, "0 to 1: how quickly the bot spots a hidden copy")
+        ->check(CLI::Range(0.0f, 1.0f));
+    autoplayCmd
+        ->add_option("--mistakes", autoplayOptions.mistakes, "0 to 1: share of finds after a wrong press")
+        ->check(CLI::Range(0.0f, 1.0f));
+    autoplayCmd
+        ->add_option("--levels", autoplayOptions.levels, "Stop after this many attempts (0: play to the end)")
+        ->check(CLI::Range(0, 100000));
+    autoplayCmd->add_option("--prefs", autoplayOptions.prefsDir,
+                            "Folder of the preferences store (default: a fresh one in memory)");
+    autoplayCmd->add_flag("--json", autoplayOptions.json, "One JSON object per line");
+
     CLI11_PARSE(app, argc, argv);
+    if (*autoplayCmd)
+        return static_cast<int>(reef::runAutoplay(autoplayOptions, std::cout, std::cerr));
     if (*driveCmd)
         return drive();
     if (*runCmd)
