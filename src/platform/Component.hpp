@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace reef {
 
@@ -87,5 +88,34 @@ public:
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
 };
+
+namespace detail {
+template <class T> constexpr bool ownsUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+template <class T>
+constexpr bool ownsFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+template <class T> constexpr bool ownsDrag = !std::is_same_v<decltype(&T::onDrag), void (Component::*)()>;
+} // namespace detail
+
+// Defined here, next to every use (type(), get<T>(), registration), so that each file that asks for a
+// type's record can also make it.
+template <class T> const TypeInfo& TypeInfo::of() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        t.name = T::typeName;
+        if constexpr (std::is_default_constructible_v<T>)
+            t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        if constexpr (requires { T::messages(); })
+            t.messages = T::messages();
+        if constexpr (requires(Reflector& r) { T::reflectStatics(r); })
+            t.reflectStatics = &T::reflectStatics;
+        if constexpr (requires { T::resetStatics(); })
+            t.resetStatics = &T::resetStatics;
+        t.hasUpdate = detail::ownsUpdate<T>;
+        t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
+        t.hasDrag = detail::ownsDrag<T>;
+        return t;
+    }();
+    return info;
+}
 
 } // namespace reef

@@ -82,11 +82,6 @@ template <auto Fn> void invokeMessage(Component& self, const MessageArg& arg) {
         call();
 }
 
-template <class T> constexpr bool ownsUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
-template <class T>
-constexpr bool ownsFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
-template <class T> constexpr bool ownsDrag = !std::is_same_v<decltype(&T::onDrag), void (Component::*)()>;
-
 } // namespace detail
 
 /// One entry of a type's message table: `message<&HOGGameController::Error>("Error")`.
@@ -95,24 +90,5 @@ template <auto Fn> MessageEntry message(std::string_view name) {
     return MessageEntry{name, &detail::invokeMessage<Fn>};
 }
 
-template <class T> const TypeInfo& TypeInfo::of() {
-    static const TypeInfo info = [] {
-        TypeInfo t;
-        t.name = T::typeName;
-        if constexpr (std::is_default_constructible_v<T>)
-            t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-        if constexpr (requires { T::messages(); })
-            t.messages = T::messages();
-        if constexpr (requires(Reflector& r) { T::reflectStatics(r); })
-            t.reflectStatics = &T::reflectStatics;
-        if constexpr (requires { T::resetStatics(); })
-            t.resetStatics = &T::resetStatics;
-        t.hasUpdate = detail::ownsUpdate<T>;
-        t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
-        t.hasDrag = detail::ownsDrag<T>;
-        return t;
-    }();
-    return info;
-}
 
 } // namespace reef
