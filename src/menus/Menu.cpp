@@ -28,7 +28,8 @@ void Menu::awake() {
 }
 
 Animator* Menu::animator() const {
-    SceneObject* holder = _animtor.get();
+    // A panel that was never shown has not taken its animator yet; its own is the one meant.
+    SceneObject* holder = _animtor ? _animtor.get() : &object();
     return holder ? holder->get<Animator>() : nullptr;
 }
 
