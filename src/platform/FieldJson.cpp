@@ -276,7 +276,14 @@ void fieldFromJson(FieldPtr field, const json& v, const RefLookup& refs) {
                     else
                         readRef(b.target, t, refs);
                     b.op = x["op"].get<std::string>();
-                    b.arg = x.contains("arg") ? argFromJson(x["arg"], refs) : MessageArg{};
+                    if (x.contains("arg") && x["arg"].is_object() && x["arg"].contains("ref")) {
+                        // The loader resolves references after the whole tree is built, so the handle it
+                        // fills must be the binding's own argument, not a temporary.
+                        b.arg = ObjectRef();
+                        readRef(std::get<ObjectRef>(b.arg), x["arg"], refs);
+                    } else {
+                        b.arg = x.contains("arg") ? argFromJson(x["arg"], refs) : MessageArg{};
+                    }
                 });
             } else {
                 // Lists of the scalar kinds above.
