@@ -1,0 +1,221 @@
+// The shipped game's screens, drawn off-screen at the window's default size: each check would catch a
+// screen that is blank, or a picture, text or control drawn away from where the scene puts it.
+#include "Shots.hpp"
+
+#include "platform/SpriteRenderer.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace reef::desktop::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr int W = 540, H = 960;
+
+json step(int frames) {
+    return {{"cmd", "step"}, {"frames", frames}};
+}
+json setStatic(const char* field, const json& value) {
+    return {{"cmd", "set"}, {"class", "GeneralSettings"}, {"field", field}, {"value", value}};
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    /// The main menu after the start-up scene has opened it.
+    void bootMenu() {
+        shot.boot("", W, H, {step(90)}, 1);
+        ASSERT_EQ(shot.engine().activeSceneName(), "JSMainMenu");
+    }
+    /// A level of a world, once its task window has closed and the clock runs.
+    void bootLevel(int world, int level) {
+        shot.boot("", W, H,
+                  {step(30),
+                   setStatic("worldNumber", world),
+                   setStatic("levelNumber", level),
+                   {{"cmd", "load"}, {"scene", "JSGame"}},
+                   step(2)},
+                  1);
+        ASSERT_EQ(shot.engine().activeSceneName(), "JSGame");
+        for (int i = 0; i < 1200 && controller("isPaused") == json(true); ++i)
+            shot.step(1);
+        ASSERT_EQ(controller("isPaused"), json(false)) << "the level never started";
+        shot.step(90); // the copies' entrances are over
+    }
+    json controller(const char* field) {
+        return shot
+            .run({{"cmd", "get"}, {"path", "GCIcons"}, {"component", "HOGGameController"}, {"field", field}})
+            .value("value", json());
+    }
+    /// The level's copies of sea objects: hidden ones (to find) or decoys.
+    std::vector<SceneObject*> copies(bool hidden) {
+        std::vector<SceneObject*> out;
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            if (o.activeInHierarchy() && o.component("HOGhiddenObject") &&
+                o.name.find("(Clone)") != std::string::npos) {
+                json v = shot.run({{"cmd", "get"},
+                                   {"path", o.path()},
+                                   {"component", "HOGhiddenObject"},
+                                   {"field", "isHidden"}});
+                if (v.value("value", false) == hidden)
+                    out.push_back(&o);
+            }
+            for (SceneObject* c : o.children())
+                walk(*c);
+        };
+        for (SceneObject* r : shot.engine().roots())
+            walk(*r);
+        return out;
+    }
+    /// The play area's box in picture pixels, from its four edge markers.
+    SDL_FRect playArea() {
+        float top = shot.toPicture(shot.at("GCIcons/PlayArea/edgeTop").transform.position()).y;
+        float bottom = shot.toPicture(shot.at("GCIcons/PlayArea/edgeBottom").transform.position()).y;
+        float left = shot.toPicture(shot.at("GCIcons/PlayArea/edgeLeft").transform.position()).x;
+        float right = shot.toPicture(shot.at("GCIcons/PlayArea/edgeRight").transform.position()).x;
+        return {left, top, right - left, bottom - top};
+    }
+    /// Checks that a UI element with a picture or text is drawn, inside its own rectangle.
+    void expectDrawnInside(const std::string& path, float slack = 2) {
+        SCOPED_TRACE(path);
+        SDL_FRect r = shot.uiRect(path);
+        Box b = footprint(shot, path);
+        ASSERT_FALSE(b.empty()) << "nothing drawn";
+        EXPECT_TRUE(b.inside(r.x, r.y, r.x + r.w, r.y + r.h, slack))
+            << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << " outside " << r.x << "," << r.y << " "
+            << r.w << " x " << r.h;
+    }
+    /// Checks that every hidden copy is drawn, around its own position and inside the play area.
+    void expectHiddenCopiesInPlayArea() {
+        std::vector<SceneObject*> hidden = copies(true);
+        ASSERT_EQ(static_cast<int>(hidden.size()), controller("numberOfHiddenObjects").get<int>());
+        SDL_FRect area = playArea();
+        const float ppu = static_cast<float>(H) / (2 * shot.engine().mainCamera()->orthographicSize);
+        for (SceneObject* o : hidden) {
+            SCOPED_TRACE(o->path());
+            SDL_FPoint c = shot.toPicture(o->transform.position());
+            EXPECT_TRUE(c.x >= area.x && c.x <= area.x + area.w && c.y >= area.y && c.y <= area.y + area.h);
+            Box b = footprint(shot, o->path());
+            ASSERT_FALSE(b.empty()) << "a hidden copy is not drawn";
+            // Within the copy's own sprite box around its position (it may turn, so its diagonal).
+            float half = 0;
+            if (auto* sr = o->getInChildren<SpriteRenderer>())
+                half = std::hypot(sr->boundsSize().x, sr->boundsSize().y) / 2 * ppu;
+            EXPECT_TRUE(b.inside(c.x - half, c.y - half, c.x + half, c.y + half))
+                << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << " around " << c.x << "," << c.y
+                << " half " << half;
+            EXPECT_TRUE(
+                b.inside(area.x - half, area.y - half, area.x + area.w + half, area.y + area.h + half));
+        }
+    }
+    /// The result of `path`'s Text, or "".
+    std::string textOf(const std::string& path) {
+        return shot.run({{"cmd", "get"}, {"path", path}, {"component", "Text"}, {"field", "text"}})
+            .value("value", std::string());
+    }
+    Shot shot;
+};
+
+TEST_F(ScreenTest, MainMenu) {
+    bootMenu();
+    Pixels p = shot.draw();
+    EXPECT_GT(colours(p), 300u);
+    expectDrawnInside("Canvas/MainPage/Title", 8);
+    expectDrawnInside("Canvas/MainPage/ButtonStart");
+    expectDrawnInside("Canvas/MainPage/ButtonStart/Text");
+}
+
+TEST_F(ScreenTest, LevelPickerOfWorldOneOnAFreshStore) {
+    bootMenu();
+    shot.run({{"cmd", "click"}, {"path", "Canvas/MainPage/ButtonStart"}});
+    shot.step(90);
+    const std::string grid = "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/";
+    EXPECT_GT(colours(shot.draw()), 300u);
+    expectDrawnInside("Canvas/LevelPicker/WorldName", 8);
+    // The first level is open and shows its number; every other one shows its lock instead.
+    expectDrawnInside(grid + "Level01/Button/TextLevel");
+    EXPECT_TRUE(footprint(shot, grid + "Level01/Button/LockLevel").empty());
+    for (int level = 2; level <= 27; ++level) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Level%02d", level);
+        expectDrawnInside(grid + name + "/Button/LockLevel");
+        EXPECT_TRUE(footprint(shot, grid + name + "/Button/TextLevel").empty()) << name;
+    }
+}
+
+TEST_F(ScreenTest, ALevelOfWorldOneInPlay) {
+    bootLevel(1, 1);
+    EXPECT_GT(colours(shot.draw()), 1000u);
+    expectHiddenCopiesInPlayArea();
+    EXPECT_FALSE(copies(false).empty());
+    expectDrawnInside("Canvas/HUD/TopLeft/TimerText");
+    expectDrawnInside("Canvas/HUD/TopRight/CoinsText");
+    for (const char* star : {"Star1", "Star2", "Star3"})
+        expectDrawnInside(std::string("Canvas/HUD/TopLeft/") + star);
+}
+
+TEST_F(ScreenTest, TheDensestLevelOfWorldThreeInPlay) {
+    bootLevel(3, 27);
+    expectHiddenCopiesInPlayArea();
+    EXPECT_GT(copies(false).size(), 20u);
+}
+
+TEST_F(ScreenTest, ALevelWithTheHintMarkerShown) {
+    bootLevel(1, 1);
+    shot.run({{"cmd", "click"}, {"path", "Canvas/HUD/TopRight/HintButton"}});
+    shot.step(30);
+    SceneObject* marker = shot.engine().find("FindObject(Clone)");
+    ASSERT_NE(marker, nullptr) << "no hint marker";
+    // The marker sits on one of the hidden copies and is drawn over it.
+    SceneObject* nearest = nullptr;
+    float best = 1e9f;
+    for (SceneObject* o : copies(true)) {
+        Vec3 d = o->transform.position() - marker->transform.position();
+        float dist = std::hypot(d.x, d.y);
+        if (dist < best) {
+            best = dist;
+            nearest = o;
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_LT(best, 0.5f);
+    Box b = footprint(shot, marker->path());
+    ASSERT_FALSE(b.empty()) << "the marker is not drawn";
+    SDL_FPoint c = shot.toPicture(nearest->transform.position());
+    EXPECT_TRUE(b.x0 <= c.x && b.x1 >= c.x && b.y0 <= c.y && b.y1 >= c.y)
+        << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << " misses " << c.x << "," << c.y;
+}
+
+TEST_F(ScreenTest, TheWinPanel) {
+    bootLevel(1, 1);
+    for (SceneObject* o : copies(true))
+        shot.run({{"cmd", "press"}, {"path", o->path()}});
+    shot.step(300);
+    ASSERT_TRUE(shot.at("Canvas/WinnerPanel").activeInHierarchy());
+    for (const char* t : {"WorldText", "LevelText", "PointsText", "CoinsText"}) {
+        std::string path = std::string("Canvas/WinnerPanel/Window/") + t;
+        EXPECT_FALSE(textOf(path).empty()) << path;
+        expectDrawnInside(path, 8);
+    }
+    expectDrawnInside("Canvas/WinnerPanel/Window/ButtonNext/Text");
+    expectDrawnInside("Canvas/WinnerPanel/Window/Star1");
+}
+
+TEST_F(ScreenTest, TheLossPanel) {
+    bootLevel(1, 1);
+    shot.run({{"cmd", "set"},
+              {"path", "GCIcons"},
+              {"component", "HOGGameController"},
+              {"field", "timeLeft"},
+              {"value", 0.5}});
+    shot.step(300);
+    ASSERT_TRUE(shot.at("Canvas/LoserPanel").activeInHierarchy());
+    EXPECT_FALSE(shot.at("Canvas/WinnerPanel").activeInHierarchy());
+    expectDrawnInside("Canvas/LoserPanel/Window/Title", 8);
+    expectDrawnInside("Canvas/LoserPanel/Window/ButtonRestart/Text");
+}
+
+} // namespace
+} // namespace reef::desktop::test
