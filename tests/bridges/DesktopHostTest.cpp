@@ -169,6 +169,8 @@ TEST(DesktopHostDrive, RewardedVideoPaysTheVideoPriceAndLocksInputWhileItPlays) 
     ASSERT_EQ(r.size(), commands.size());
     for (const json& reply : r)
         ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    EXPECT_EQ(r[5]["receivers"], 1)
+        << "the bridge came with the start-up scene and survived into the main menu";
     const int before = r[2]["value"].get<int>();
     const int videoPrice = r[3]["value"].get<int>();
     EXPECT_TRUE(r[7]["value"].get<bool>()) << "input is locked as the video starts";
