@@ -2,6 +2,7 @@
 // the store. Off-screen: --screenshot writes a PNG, --bench-frames times the drawing.
 #include "DesktopApp.hpp"
 #include "Glyphs.hpp"
+#include "Input.hpp"
 #include "Mixer.hpp"
 #include "SceneDrawer.hpp"
 #include "Screenshot.hpp"
@@ -176,52 +177,16 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
 
     Engine& e = game.engine();
     bool running = true;
-    bool held = false;
+    InputFeed input;
     auto last = std::chrono::steady_clock::now();
     while (running) {
         int outW = 0, outH = 0, winW = 1, winH = 1;
         SDL_GetRendererOutputSize(ren, &outW, &outH);
         SDL_GetWindowSize(window, &winW, &winH);
-        // Mouse positions come in window points; the engine wants pixels from the bottom-left.
-        auto toScreen = [&](int x, int y) {
-            float kx = static_cast<float>(outW) / static_cast<float>(std::max(1, winW));
-            float ky = static_cast<float>(outH) / static_cast<float>(std::max(1, winH));
-            return Vec2{static_cast<float>(x) * kx, static_cast<float>(outH) - static_cast<float>(y) * ky};
-        };
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-            case SDL_QUIT:
+        while (SDL_PollEvent(&ev))
+            if (!input.handle(ev, e, outW, outH, winW, winH))
                 running = false;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT) {
-                    held = true;
-                    e.input().pointerDown(toScreen(ev.button.x, ev.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (held)
-                    e.input().pointerMove(toScreen(ev.motion.x, ev.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && held) {
-                    held = false;
-                    e.input().pointerUp(toScreen(ev.button.x, ev.button.y));
-                }
-                break;
-            case SDL_KEYDOWN:
-                if ((ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) && !ev.key.repeat)
-                    e.input().pressKey(27);
-                break;
-            case SDL_KEYUP:
-                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
-                    e.input().releaseKey(27);
-                break;
-            default:
-                break;
-            }
-        }
         if (!running)
             break;
         if (outW != e.screenWidth() || outH != e.screenHeight())

@@ -1,5 +1,6 @@
 // The shipped game's screens, drawn off-screen at the window's default size: each check would catch a
 // screen that is blank, or a picture, text or control drawn away from where the scene puts it.
+#include "Input.hpp"
 #include "Shots.hpp"
 
 #include "platform/SpriteRenderer.hpp"
@@ -215,6 +216,57 @@ TEST_F(ScreenTest, TheLossPanel) {
     EXPECT_FALSE(shot.at("Canvas/WinnerPanel").activeInHierarchy());
     expectDrawnInside("Canvas/LoserPanel/Window/Title", 8);
     expectDrawnInside("Canvas/LoserPanel/Window/ButtonRestart/Text");
+}
+
+} // namespace
+} // namespace reef::desktop::test
+
+namespace reef::desktop::test {
+namespace {
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event ev{};
+    ev.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        ev.motion.x = x;
+        ev.motion.y = y;
+    } else {
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = x;
+        ev.button.y = y;
+    }
+    return ev;
+}
+
+TEST(WindowInput, AClickOnAButtonWhereItIsDrawnPressesItAndEscapeIsTheBackKey) {
+    Shot shot;
+    shot.boot("", 540, 960, {{{"cmd", "step"}, {"frames", 90}}}, 1);
+    ASSERT_EQ(shot.engine().activeSceneName(), "JSMainMenu");
+    // A window of half the pixels' size in points, as on a high-density screen.
+    SDL_FRect r = shot.uiRect("Canvas/MainPage/ButtonStart");
+    int x = static_cast<int>((r.x + r.w / 2) / 2), y = static_cast<int>((r.y + r.h / 2) / 2);
+    InputFeed feed;
+    Engine& e = shot.engine();
+    EXPECT_TRUE(feed.handle(mouse(SDL_MOUSEBUTTONDOWN, x, y), e, 540, 960, 270, 480));
+    shot.step(1);
+    EXPECT_TRUE(feed.handle(mouse(SDL_MOUSEBUTTONUP, x, y), e, 540, 960, 270, 480));
+    shot.step(90);
+    EXPECT_TRUE(shot.at("Canvas/LevelPicker").activeInHierarchy());
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    feed.handle(key, e, 540, 960, 270, 480);
+    shot.step(1);
+    EXPECT_TRUE(e.input().keyDown(27));
+    key.type = SDL_KEYUP;
+    feed.handle(key, e, 540, 960, 270, 480);
+    shot.step(1);
+    EXPECT_FALSE(e.input().key(27));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(feed.handle(quit, e, 540, 960, 270, 480));
 }
 
 } // namespace
