@@ -8,6 +8,8 @@
 #include "platform/NativeHost.hpp"
 #include "progress/GeneralSettings.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace reef {
@@ -252,7 +254,11 @@ void TavorindCMS::RewardFinished(std::string amount) {
         statusText += "Nagrade : " + amount;
     Logger(statusText);
     // The credit is the game's own price for a video, whatever amount the service names.
-    GeneralSettings::totalCoins += GeneralSettings::coinsForVideo;
+    // A damaged store can hold any total; the sum saturates instead of overflowing.
+    const long long total = static_cast<long long>(GeneralSettings::totalCoins) +
+                            static_cast<long long>(GeneralSettings::coinsForVideo);
+    GeneralSettings::totalCoins = static_cast<int>(
+        std::clamp<long long>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     PrefsStore& store = engine().prefs();
     store.setInt(GeneralSettings::totalCoinsKey, GeneralSettings::totalCoins);
     store.save();

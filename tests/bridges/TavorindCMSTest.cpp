@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -349,6 +350,13 @@ TEST_F(Bridge, AFinishedVideoCreditsTheVideoPriceAndStoresIt) {
         EXPECT_EQ(bridge().status(), c.status);
         EXPECT_EQ(Log::take(), std::vector<std::string>{c.status});
     }
+}
+
+TEST_F(Bridge, AFinishedVideoOnAHugeStoredTotalStopsAtTheLargestTotal) {
+    GeneralSettings::totalCoins = std::numeric_limits<int>::max() - 1;
+    bridge().RewardFinished("");
+    EXPECT_EQ(GeneralSettings::totalCoins, std::numeric_limits<int>::max());
+    EXPECT_EQ(committedCoins(), std::numeric_limits<int>::max());
 }
 
 TEST_F(Bridge, AFinishedVideoShowsTheVideoNoticeWhereThePopupManagerIs) {
