@@ -1,5 +1,6 @@
 #include "platform/Engine.hpp"
 
+#include "platform/Animation.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Canvas.hpp"
@@ -730,6 +731,18 @@ bool Engine::clickUi(SceneObject* object) {
     return true;
 }
 
+namespace {
+// The rule the front ends draw by: a clip with "active" false hides its object while it plays.
+bool hiddenByClip(const SceneObject& o, double now) {
+    if (const Animation* a = o.get<Animation>(); a && a->enabled() && a->current && !a->current->active &&
+                                                 a->isPlaying())
+        return true;
+    if (const Animator* a = o.get<Animator>(); a && a->enabled() && a->current && !a->current->active)
+        return a->current->loop || now < a->startTime + static_cast<double>(a->current->length);
+    return false;
+}
+} // namespace
+
 SceneObject* Engine::uiHit(Vec2 p) const {
     EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
     if (!es || !es->isActiveAndEnabled())
@@ -744,6 +757,8 @@ SceneObject* Engine::uiHit(Vec2 p) const {
         // Later in the hierarchy draws on top, so the last hit wins.
         std::function<void(SceneObject&)> visit = [&](SceneObject& e) {
             if (!e.activeInHierarchy())
+                return;
+            if (es->skipHiddenByClip && hiddenByClip(e, clock.time))
                 return;
             bool target = false;
             if (auto* b = e.get<Button>(); b && b->enabled())
