@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <optional>
 
@@ -509,6 +508,9 @@ void GeneralSettings::CheckIfWorldsHaveOneStar() {
 }
 
 bool GeneralSettings::FirstLevelUnlocked(int world) {
+    // Checked before the shift to a world number, so that no index can overflow it.
+    if (world < 0 || world >= worldCount)
+        return false;
     const std::vector<int>* list = starsOf(world + 1);
     return list && !list->empty() && (*list)[0] >= 0;
 }
@@ -536,7 +538,8 @@ int typedNumberOr1(const std::string& typed) {
     if (first == std::string::npos)
         return 1;
     std::string_view text(typed.data() + first, last - first + 1);
-    if (!text.empty() && text.front() == '+')
+    // One sign at most: "+-3" is no number.
+    if (!text.empty() && text.front() == '+' && (text.size() < 2 || text[1] != '-'))
         text.remove_prefix(1);
     int value = 0;
     return parseStrictInt(text, value) ? value : 1;
@@ -596,12 +599,13 @@ void GeneralSettings::ShowRateDialog(int stars) {
     prefs.setInt(lastDayKey, CurrentDay);
     prefs.save();
     ShouldShowRateDialog = false;
+    // Any failure of the host, whatever it raises, is logged and the game goes on.
     try {
         HostActivity::RateApp(stars);
         RatedApp = 1;
         prefs.setInt(ratedAppKey, 1);
         prefs.save();
-    } catch (const std::exception&) {
+    } catch (...) {
         Log::write("Error contacting Android, RateApp");
     }
 }
@@ -615,7 +619,7 @@ void GeneralSettings::DontRateDialog(std::string state) {
     }
     try {
         HostActivity::DontRateApp();
-    } catch (const std::exception&) {
+    } catch (...) {
         Log::write("Error contacting Android, DontRateApp");
     }
 }
@@ -633,7 +637,7 @@ void GeneralSettings::HasInternetConnection(std::string YN) {
 void GeneralSettings::HintForFlurry() {
     try {
         HostActivity::HintForFlurry(user_id);
-    } catch (const std::exception&) {
+    } catch (...) {
         Log::write("Error contacting Android, HintForFlurry");
     }
 }

@@ -72,7 +72,7 @@ SoundManager* SoundManager::Instance() {
     return found;
 }
 
-void SoundManager::awake() {
+void SoundManager::start() {
     engine().dontDestroyOnLoad(&object());
     PrefsStore& prefs = engine().prefs();
     if (prefs.hasKey(soundOnKey)) {

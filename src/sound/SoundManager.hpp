@@ -49,8 +49,8 @@ public:
     /// The shared sound box: the remembered one, else the first one in the loaded scenes (nullptr if none).
     static SoundManager* Instance();
 
-    /// On creation: survives scene loads and takes its switches from the store when it holds them.
-    void awake() override;
+    /// When its scene starts: survives scene loads and takes its switches from the store when it holds them.
+    void start() override;
 
     void play_buttonClick(); ///< Plays buttonClick when it has a clip and sound is on.
     void play_Swim();        ///< Plays swim when it has a clip and sound is on.

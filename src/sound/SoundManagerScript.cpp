@@ -72,7 +72,7 @@ std::vector<MessageEntry> SoundManagerScript::messages() {
     };
 }
 
-void SoundManagerScript::awake() {
+void SoundManagerScript::start() {
     struct Slot {
         const char* name;
         ObjectRef* ref;

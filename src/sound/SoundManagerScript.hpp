@@ -34,8 +34,8 @@ public:
     static void resetStatics();
     static std::vector<MessageEntry> messages();
 
-    /// On creation: takes the ten sources from the direct children of the same names.
-    void awake() override;
+    /// When its scene starts: takes the ten sources from the direct children of the same names.
+    void start() override;
 
     /// Plays the click sound when sound is on, restarting it if it plays.
     static void playClickSound();

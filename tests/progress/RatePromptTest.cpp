@@ -112,6 +112,31 @@ TEST_F(RatePrompt, TheHintEventCarriesTheUserId) {
     EXPECT_EQ(Log::take(), (std::vector<std::string>{"Error contacting Android, HintForFlurry"}));
 }
 
+TEST_F(RatePrompt, WhateverTheHostThrowsIsLoggedAndSwallowed) {
+    // A host whose failure is not one of the standard errors.
+    struct OddHost : NativeHost {
+        void call(const std::string&, const std::vector<HostArg>&) override { throw 42; }
+    } odd;
+    GS& gs = boot();
+    world.engine().setHost(&odd);
+    struct Case {
+        const char* line;
+        void (*call)(GS&);
+    };
+    const Case cases[] = {
+        {"Error contacting Android, RateApp", [](GS& g) { g.ShowRateDialog(3); }},
+        {"Error contacting Android, DontRateApp", [](GS& g) { g.DontRateDialog("later"); }},
+        {"Error contacting Android, HintForFlurry", [](GS& g) { g.HintForFlurry(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Log::take();
+        EXPECT_NO_THROW(c.call(gs));
+        EXPECT_EQ(Log::take(), (std::vector<std::string>{c.line}));
+    }
+    EXPECT_EQ(GS::RatedApp, 0);
+}
+
 TEST_F(RatePrompt, TheHostClosesTheRatePanelAsIfThePlayerPressedClose) {
     boot();
     world.step();

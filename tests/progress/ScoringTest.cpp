@@ -3,6 +3,8 @@
 #include "platform/InputField.hpp"
 #include "platform/Log.hpp"
 
+#include <limits>
+
 using namespace reef;
 using namespace reef::test;
 using GS = GeneralSettings;
@@ -138,6 +140,7 @@ TEST_F(Scoring, FirstLevelsTakeAZeroBasedWorldIndex) {
     EXPECT_FALSE(gs.FirstLevelUnlocked(2));
     EXPECT_FALSE(gs.FirstLevelUnlocked(3));
     EXPECT_FALSE(gs.FirstLevelUnlocked(-1));
+    EXPECT_FALSE(gs.FirstLevelUnlocked(std::numeric_limits<int>::max()));
 
     for (int index : {0, 3, -1, 99}) {
         SCOPED_TRACE(index);
@@ -318,8 +321,8 @@ TEST_F(Scoring, TheManualSelectorReadsTypedNumbers) {
         const char* typed;
         int value;
     };
-    const Case cases[] = {{"2", 2},   {"27", 27}, {" 7 ", 7}, {"+3", 3}, {"-5", -5},
-                          {"40", 40}, {"abc", 1}, {"", 1},    {"2x", 1}, {"99999999999", 1}};
+    const Case cases[] = {{"2", 2},   {"27", 27}, {" 7 ", 7}, {"+3", 3},          {"-5", -5}, {"40", 40},
+                          {"abc", 1}, {"", 1},    {"2x", 1},  {"99999999999", 1}, {"+-3", 1}, {"+", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         input.text = c.typed;

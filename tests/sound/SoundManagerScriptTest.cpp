@@ -30,11 +30,12 @@ struct GameSounds : ::testing::Test {
                   nlohmann::json::array(
                       {{{"type", "AudioSource"},
                         {"clip", {{"audio", std::string(name) == "Music" ? "track" : "tone"}}}}})}});
-        world.loadScene(
-            "Menu",
+        scene =
             nlohmann::json::array({{{"name", "Sounds"},
                                     {"components", nlohmann::json::array({{{"type", "SoundManagerScript"}}})},
-                                    {"children", children}}}));
+                                    {"children", children}}});
+        world.loadScene("Menu", scene);
+        world.step(); // the holder takes its sources when the scene starts
         settings = &world.engine().createObject("GeneralSettings")->add<GS>();
         world.engine().takeAudioEvents();
     }
@@ -48,18 +49,25 @@ struct GameSounds : ::testing::Test {
         return n;
     }
     TestWorld world;
+    nlohmann::json scene;
     GS* settings = nullptr;
 };
 
 } // namespace
 
-TEST_F(GameSounds, TheHolderTakesEachSourceFromTheChildOfTheSameName) {
+TEST_F(GameSounds, TheHolderTakesEachSourceFromTheChildOfTheSameNameWhenItsSceneStarts) {
     const ObjectRef* refs[] = {&SMS::Click,  &SMS::Error, &SMS::Find,  &SMS::Hint,  &SMS::Music,
                                &SMS::TimeUp, &SMS::Win,   &SMS::Star1, &SMS::Star2, &SMS::Star3};
     for (std::size_t i = 0; i < std::size(refs); ++i) {
         SCOPED_TRACE(soundNames[i]);
         EXPECT_EQ(refs[i]->get(), &world.at(std::string("Sounds/") + soundNames[i]));
     }
+
+    // A later scene's holder replaces them at its start, not at its creation.
+    world.loadScene("Level", scene);
+    EXPECT_FALSE(SMS::Click) << "the old scene's sources are gone and the new holder has not started";
+    world.step();
+    EXPECT_EQ(SMS::Click.get(), &world.at("Sounds/Click"));
 }
 
 TEST_F(GameSounds, EffectsFollowTheSoundSwitchAndDoNotRestart) {

@@ -30,6 +30,7 @@ struct SoundBox : ::testing::Test {
         world.loadScene("Menu", nlohmann::json::array({{{"name", "Box"},
                                                         {"components", nlohmann::json::array({box})},
                                                         {"children", children}}}));
+        world.step(); // the box settles in when its scene starts
         box_ = world.at("Box").get<SoundManager>();
     }
     AudioSource& source(const char* name) { return *world.at(std::string("Box/") + name).get<AudioSource>(); }
@@ -102,6 +103,8 @@ TEST_F(SoundBox, StoredSwitchesAreReadOnlyWhenSoundOnExists) {
                                     {{{"name", "Box"},
                                       {"components", nlohmann::json::array({{{"type", "SoundManager"}}})}}}));
         auto* box = fresh.at("Box").get<SoundManager>();
+        EXPECT_EQ(box->soundOn, 1) << "the store is read when the scene starts, not at creation";
+        fresh.step();
         EXPECT_EQ(box->soundOn, c.expectSound);
         EXPECT_EQ(box->musicOn, c.expectMusic);
     }
