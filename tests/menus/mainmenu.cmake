@@ -1,6 +1,7 @@
 reef_test(menus_mainmenu_tests
   ${CMAKE_CURRENT_LIST_DIR}/MainMenuPopupManagerScriptTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelImageHandlerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenuSceneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AutoplayTest.cpp
 )
 # The bot's tests run the simulator, so it must be built first.
