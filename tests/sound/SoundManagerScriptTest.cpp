@@ -178,3 +178,12 @@ TEST_F(GameSounds, ScenesBindThePlaysByName) {
     EXPECT_EQ(world.at("Sounds").sendMessage("playWinSound", {}), 1);
     EXPECT_TRUE(source("Win").isPlaying());
 }
+
+TEST(ShippedSounds, TheMainMenuStartsItsMusicOnAFreshStore) {
+    // The holder must have its sources before the popup manager starts the music in the same frame.
+    test::BootedGame game;
+    game.step(3);
+    ASSERT_EQ(game.engine().activeSceneName(), "JSMainMenu");
+    EXPECT_EQ(SMS::Music.get(), &game.at("SoundManager/Music"));
+    EXPECT_TRUE(game.at("SoundManager/Music").get<AudioSource>()->isPlaying());
+}
