@@ -3,8 +3,9 @@
 
 namespace reef {
 
-/// The methods of the native host's activity, called by name through the engine. Each throws HostError
-/// when the host cannot be reached or refuses; callers catch it and log their own line.
+/// The methods of the native host's activity, called by name through the engine. Each throws when the
+/// host cannot be reached or fails (HostError, or whatever the host raised); callers catch any of it and
+/// log their own line.
 class HostActivity {
 public:
     /// Opens the store's rating screen with the player's rating.
