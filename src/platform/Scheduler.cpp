@@ -97,19 +97,19 @@ void Scheduler::finish(Entry& e) {
     if (e.owner && e.owner->routineCount > 0)
         --e.owner->routineCount;
     e.owner = nullptr;
-    // The entry in the list may be a different copy; mark that one too.
-    for (auto& x : entries)
-        if (x.id == e.id && !x.done) {
-            x.done = true;
-            x.owner = nullptr;
-        }
+    // The entry in the list may be a different copy; mark that one too. Ids grow in list order.
+    auto it = std::lower_bound(entries.begin(), entries.end(), e.id,
+                               [](const Entry& x, std::uint64_t id) { return x.id < id; });
+    if (it != entries.end() && it->id == e.id) {
+        it->done = true;
+        it->owner = nullptr;
+    }
 }
 
 bool Scheduler::isRunning(std::uint64_t id) const {
-    for (const auto& e : entries)
-        if (e.id == id)
-            return !e.done;
-    return false;
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const Entry& x, std::uint64_t want) { return x.id < want; });
+    return it != entries.end() && it->id == id && !it->done;
 }
 
 void Scheduler::stopOwnedBy(const Component& owner) {
@@ -122,9 +122,10 @@ void Scheduler::stopOwnedBy(const Component& owner) {
 }
 
 void Scheduler::stop(std::uint64_t id) {
-    for (auto& e : entries)
-        if (e.id == id && !e.done)
-            finish(e);
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const Entry& x, std::uint64_t want) { return x.id < want; });
+    if (it != entries.end() && it->id == id && !it->done)
+        finish(*it);
     compact();
 }
 

@@ -25,7 +25,28 @@ bool chainUnrotated(const Transform* t) {
             return false;
     return true;
 }
-Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 mul(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+// World position and scale of `t` when neither it nor any ancestor is rotated, in one walk; the same
+// sums, in the same order, as working it out parent by parent. False for rotated (or very deep) chains.
+bool unrotatedPose(const Transform* t, Vec3& position, Vec3& scale) {
+    constexpr int maxDepth = 64;
+    const Transform* chain[maxDepth];
+    int n = 0;
+    for (; t; t = t->parent()) {
+        if (n == maxDepth || rotated(*t))
+            return false;
+        chain[n++] = t;
+    }
+    position = chain[n - 1]->localPosition;
+    scale = chain[n - 1]->localScale;
+    for (int i = n - 2; i >= 0; --i) {
+        position = position + mul(scale, chain[i]->localPosition);
+        scale = mul(scale, chain[i]->localScale);
+    }
+    return true;
+}
 Vec3 divide(Vec3 a, Vec3 b) {
     return {b.x != 0 ? a.x / b.x : a.x, b.y != 0 ? a.y / b.y : a.y, b.z != 0 ? a.z / b.z : a.z};
 }
@@ -52,8 +73,9 @@ Vec3 Transform::position() const {
     Transform* p = parent();
     if (!p)
         return localPosition;
-    if (chainUnrotated(p))
-        return p->position() + mul(p->lossyScale(), localPosition);
+    Vec3 parentPos, parentScale;
+    if (unrotatedPose(p, parentPos, parentScale))
+        return parentPos + mul(parentScale, localPosition);
     return p->position() + p->worldMatrix() * localPosition;
 }
 
@@ -63,8 +85,9 @@ void Transform::setPosition(Vec3 world) {
         localPosition = world;
         return;
     }
-    if (chainUnrotated(p))
-        localPosition = divide(world - p->position(), p->lossyScale());
+    Vec3 parentPos, parentScale;
+    if (unrotatedPose(p, parentPos, parentScale))
+        localPosition = divide(world - parentPos, parentScale);
     else
         localPosition = inverse(p->worldMatrix()) * (world - p->position());
 }
