@@ -171,16 +171,19 @@ void BM_PlayingFrame(benchmark::State& state) {
     level.build();
     level.step(120);
     level.gc->StartTimer();
-    level.gc->totalTime = level.gc->timeLeft = 1e9f;
+    level.gc->totalTime = 10000;
     allocations = 0;
     long long frames = 0;
     countAllocations = true;
     for (auto _ : state) {
+        // Kept well inside the clock so that every frame counts down and none ends the level.
+        level.gc->timeLeft = 5000;
         level.engine().step(frame);
         ++frames;
     }
     countAllocations = false;
     state.counters["copies"] = static_cast<double>(level.copies());
+    state.counters["clockRan"] = level.gc->timeLeft < 5000 && !level.gc->timeUpOn ? 1 : 0;
     state.counters["allocsPerFrame"] =
         frames ? static_cast<double>(allocations.load()) / static_cast<double>(frames) : 0;
 }
