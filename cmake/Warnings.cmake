@@ -10,5 +10,7 @@ if(REEF_SANITIZE)
   target_link_options(reefhunt_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(EMSCRIPTEN)
-  target_compile_options(reefhunt_options INTERFACE -Wno-deprecated-experimental-coroutine)
+  # Bad scene data and failed host calls are thrown and caught; emscripten only catches with -fexceptions.
+  target_compile_options(reefhunt_options INTERFACE -Wno-deprecated-experimental-coroutine -fexceptions)
+  target_link_options(reefhunt_options INTERFACE -fexceptions)
 endif()
