@@ -66,6 +66,8 @@ private:
 } // namespace
 
 SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg);
+SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg,
+                       const std::vector<SceneObject*>* more);
 
 Engine::Engine() {
     runningEngine = this;
@@ -451,9 +453,7 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 SceneObject* Engine::findByPath(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    SceneObject* root = findAmong(sceneRoots, first);
-    if (!root)
-        root = findAmong(survivorRoots, first);
+    SceneObject* root = findAmong(sceneRoots, first, &survivorRoots);
     if (!root || slash == std::string_view::npos)
         return root;
     return root->findChild(path.substr(slash + 1));
@@ -734,8 +734,8 @@ bool Engine::clickUi(SceneObject* object) {
 namespace {
 // The rule the front ends draw by: a clip with "active" false hides its object while it plays.
 bool hiddenByClip(const SceneObject& o, double now) {
-    if (const Animation* a = o.get<Animation>(); a && a->enabled() && a->current && !a->current->active &&
-                                                 a->isPlaying())
+    if (const Animation* a = o.get<Animation>();
+        a && a->enabled() && a->current && !a->current->active && a->isPlaying())
         return true;
     if (const Animator* a = o.get<Animator>(); a && a->enabled() && a->current && !a->current->active)
         return a->current->loop || now < a->startTime + static_cast<double>(a->current->length);

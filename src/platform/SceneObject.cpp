@@ -65,23 +65,35 @@ std::string_view segmentName(std::string_view seg, int& index) {
 }
 } // namespace
 
-SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg) {
+SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg,
+                       const std::vector<SceneObject*>* more) {
     int index = -1;
     std::string_view want = segmentName(seg, index);
     int seen = 0;
-    for (SceneObject* c : list) {
-        if (c->name == want) {
-            if (index < 0 || seen == index)
-                return c;
-            ++seen;
+    // Roots count [N] across the scene's roots and then the survivors', as path() writes them.
+    for (const auto* l : {&list, more}) {
+        if (!l)
+            continue;
+        for (SceneObject* c : *l) {
+            if (c->name == want) {
+                if (index < 0 || seen == index)
+                    return c;
+                ++seen;
+            }
         }
     }
     // A name that really ends in brackets.
     if (index >= 0)
-        for (SceneObject* c : list)
-            if (c->name == seg)
-                return c;
+        for (const auto* l : {&list, more})
+            if (l)
+                for (SceneObject* c : *l)
+                    if (c->name == seg)
+                        return c;
     return nullptr;
+}
+
+SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg) {
+    return findAmong(list, seg, nullptr);
 }
 
 SceneObject* SceneObject::findChild(std::string_view path) const {

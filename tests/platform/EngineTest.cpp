@@ -211,6 +211,20 @@ TEST_F(EngineTest, SurvivorsStayAcrossSceneLoadsAndTheRestEnds) {
     EXPECT_EQ(e().activeSceneName(), "B");
 }
 
+TEST_F(EngineTest, EachRootsPathLeadsBackToItEvenWhenASurvivorSharesItsName) {
+    w.addScene("B", json::array({object("Keeper"), object("Keeper")}), 1);
+    w.loadScene("A", json::array({object("Keeper")}));
+    e().dontDestroyOnLoad(&w.at("Keeper"));
+    e().loadScene("B");
+    w.step();
+    std::vector<SceneObject*> roots = e().roots();
+    ASSERT_EQ(roots.size(), 3u);
+    for (SceneObject* r : roots) {
+        SCOPED_TRACE(r->path());
+        EXPECT_EQ(e().findByPath(r->path()), r);
+    }
+}
+
 TEST_F(EngineTest, FindSeesActiveObjectsByNameAndPathAndByTag) {
     json hidden = object("Hidden", json::array(), json::array({object("Deep")}));
     hidden["active"] = false;
