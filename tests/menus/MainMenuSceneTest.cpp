@@ -157,3 +157,25 @@ TEST_F(ShippedMenu, OpensOnARequestedLevelPicker) {
     EXPECT_EQ(GeneralSettings::worldNumber, 2);
     EXPECT_EQ(GeneralSettings::loadLevelPicker, 0);
 }
+
+TEST(ShippedMenuLayout, FitsTheTitleAndFooterToTheScreenShape) {
+    struct Case {
+        const char* name;
+        int width, height;
+        float headerScale;
+    } cases[] = {{"9:16 phone", 720, 1280, 1.0f},
+                 {"4:3 tablet", 1440, 1080, 0.8f},
+                 {"16:9 landscape", 1920, 1080, 0.7f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::BootedGame game;
+        game.engine().setScreenSize(c.width, c.height);
+        game.step(5);
+        ASSERT_EQ(game.engine().activeSceneName(), "JSMainMenu");
+        EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Title").transform.localScale.x, c.headerScale);
+        EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Footer").transform.localScale.y, c.headerScale);
+        // The sea behind the menu spans the camera's visible width.
+        float visible = 2.0f * 6.4f * static_cast<float>(c.width) / static_cast<float>(c.height);
+        EXPECT_FLOAT_EQ(game.at("Background").transform.localScale.x, visible / 7.2f);
+    }
+}
