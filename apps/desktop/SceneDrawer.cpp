@@ -94,11 +94,19 @@ void SceneDrawer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
     }
     // The software renderer scales and turns a picture anew on every copy, which is most of a frame's
     // cost; a picture already at its drawn size and angle is only blended. Most sprites keep both.
-    int turn = static_cast<int>(std::lround(std::fmod(angle + 360.0, 360.0) * 2)) % 720;
+    // Whole degrees: a wiggling copy swings through a few angles, shared by every copy of its kind.
+    int turn = static_cast<int>(std::lround(std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0))) % 360;
     BakeKey key{t, src ? src->x : 0, src ? src->y : 0, sw, sh, w, h, turn, static_cast<int>(flip)};
     auto it = baked.find(key);
+    if (it == baked.end() && bakeBudget >= 0 && bakesThisFrame >= bakeBudget) {
+        // Things that move every frame would be prepared anew every frame: past a budget, draw directly.
+        SDL_RenderCopyExF(ren, t, src, &dst, angle, nullptr, flip);
+        return;
+    }
     if (it == baked.end()) {
-        double a = turn / 2.0 * pi / 180;
+        ++bakeCount;
+        ++bakesThisFrame;
+        double a = turn * pi / 180;
         int bw = static_cast<int>(std::ceil(std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a))));
         int bh = static_cast<int>(std::ceil(std::fabs(w * std::sin(a)) + std::fabs(h * std::cos(a))));
         SDL_Texture* out = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
@@ -120,7 +128,7 @@ void SceneDrawer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
         SDL_SetTextureAlphaMod(t, 255);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         SDL_FRect d{(bw - w) / 2.0f, (bh - h) / 2.0f, static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderCopyExF(ren, t, src, &d, turn / 2.0, nullptr, flip);
+        SDL_RenderCopyExF(ren, t, src, &d, turn, nullptr, flip);
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, al);
         SDL_SetTextureBlendMode(t, mode);
@@ -142,10 +150,12 @@ void SceneDrawer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
 
 void SceneDrawer::forgetUnused() {
     ++frameCount;
+    bakesThisFrame = 0;
     if (frameCount % 30 != 0)
         return;
     for (auto it = baked.begin(); it != baked.end();) {
-        if (frameCount - it->second.lastUsed > 30) {
+        // Kept a second and a half: long enough for a wiggle to swing back through its angles.
+        if (frameCount - it->second.lastUsed > 90) {
             SDL_DestroyTexture(it->second.texture);
             it = baked.erase(it);
         } else {

@@ -32,6 +32,11 @@ public:
         SDL_FRect rect;
     };
     const std::vector<Drawn>& drawn() const { return drawnList; }
+    /// Pictures prepared at their drawn size and angle so far (software renderer only).
+    std::size_t bakesMade() const { return bakeCount; }
+    /// Pictures prepared a frame at most, past which moving things are drawn directly (-1: no limit, so
+    /// a frame's pixels never depend on what earlier frames prepared, as screenshots need).
+    void setBakeBudget(int perFrame) { bakeBudget = perFrame; }
 
 private:
     struct WorldFrame {
@@ -83,6 +88,9 @@ private:
     std::map<BakeKey, Baked> baked; ///< Software renderer only: pictures at their drawn size and angle.
     bool software = false;
     std::uint64_t frameCount = 0;
+    std::size_t bakeCount = 0;
+    int bakesThisFrame = 0;
+    int bakeBudget = -1;
 
     SDL_Renderer* ren;
     Glyphs& glyphs;

@@ -113,9 +113,9 @@ int bench(const ShotOptions& o, int frames, bool software) {
     };
     std::printf(
         "%d frames at %d x %d, %s renderer, scene %s: drawing mean %.2f ms, worst %.2f ms; game step mean "
-        "%.2f ms, worst %.2f ms\n",
+        "%.2f ms, worst %.2f ms; %zu pictures prepared\n",
         frames, w, h, rendererName.c_str(), e.activeSceneName().c_str(), mean(drawMs), worst(drawMs),
-        mean(stepMs), worst(stepMs));
+        mean(stepMs), worst(stepMs), ren ? drawer->bakesMade() : view.drawer().bakesMade());
     drawer.reset();
     glyphs.reset();
     if (ren)
@@ -151,6 +151,7 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
         return 1;
     }
     auto drawer = std::make_unique<SceneDrawer>(ren, *glyphs);
+    drawer->setBakeBudget(24);
 
     std::string storeDir = dataDir.empty() ? SqlitePrefsStore::defaultDir() : dataDir;
     auto store = SqlitePrefsStore::open(SqlitePrefsStore::fileIn(storeDir), error);
