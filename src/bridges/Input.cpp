@@ -3,6 +3,8 @@
 #include "platform/Engine.hpp"
 #include "platform/EventSystem.hpp"
 
+#include <type_traits>
+
 namespace reef {
 
 ObjectRef Input::last;
@@ -11,15 +13,23 @@ Vec3 Input::outsite{-55555.0f, 555555.0f, 55555.0f};
 Vec3 Input::mousePosition;
 bool Input::overRideNeeded = false;
 int Input::touchCount = 0;
-std::vector<Touch> Input::touches;
+RecordList<TouchRecord> Input::touches;
 bool Input::multiTouchEnabled = false;
 bool Input::simulateMouseWithTouches = false;
 int Input::deviceOrientation = 0;
 
 namespace {
 
-template <void (*Fn)()> MessageEntry classWide(std::string_view name) {
-    return MessageEntry{name, [](Component&, const MessageArg&) { Fn(); }};
+/// A class-wide operation by name: no argument, or one int (a key code, a button, a touch index).
+template <auto Fn> MessageEntry classWide(std::string_view name) {
+    return MessageEntry{name, [](Component&, const MessageArg& arg) {
+                            if constexpr (std::is_invocable_v<decltype(Fn)>) {
+                                (void)arg;
+                                (void)Fn();
+                            } else {
+                                (void)Fn(detail::convertArg<int>(arg));
+                            }
+                        }};
 }
 
 /// The raw input of the running engine, or nullptr outside one.
@@ -30,6 +40,23 @@ InputState* rawInput() {
 
 } // namespace
 
+void TouchRecord::reflect(Reflector& r) {
+    r("fingerId", fingerId);
+    r("position", position);
+    r("rawPosition", rawPosition);
+    r("deltaPosition", deltaPosition);
+    r("deltaTime", deltaTime);
+    r("tapCount", tapCount);
+    r("phase", phase);
+    r("type", type);
+    r("pressure", pressure);
+    r("maximumPossiblePressure", maximumPossiblePressure);
+    r("radius", radius);
+    r("radiusVariance", radiusVariance);
+    r("altitudeAngle", altitudeAngle);
+    r("azimuthAngle", azimuthAngle);
+}
+
 void Input::reflectStatics(Reflector& r) {
     r("last", last);
     r("acceleration", acceleration);
@@ -37,6 +64,7 @@ void Input::reflectStatics(Reflector& r) {
     r("mousePosition", mousePosition);
     r("overRideNeeded", overRideNeeded);
     r("touchCount", touchCount);
+    r("touches", touches);
     r("multiTouchEnabled", multiTouchEnabled);
     r("simulateMouseWithTouches", simulateMouseWithTouches);
     r("deviceOrientation", deviceOrientation);
@@ -56,7 +84,14 @@ void Input::resetStatics() {
 }
 
 std::vector<MessageEntry> Input::messages() {
-    return {classWide<&Input::TurnOffUserInteraction>("TurnOffUserInteraction"),
+    return {classWide<&Input::GetKey>("GetKey"),
+            classWide<&Input::GetKeyDown>("GetKeyDown"),
+            classWide<&Input::GetKeyUp>("GetKeyUp"),
+            classWide<&Input::GetMouseButton>("GetMouseButton"),
+            classWide<&Input::GetMouseButtonDown>("GetMouseButtonDown"),
+            classWide<&Input::GetMouseButtonUp>("GetMouseButtonUp"),
+            classWide<&Input::GetTouch>("GetTouch"),
+            classWide<&Input::TurnOffUserInteraction>("TurnOffUserInteraction"),
             classWide<&Input::TurnOnUserInteraction>("TurnOnUserInteraction")};
 }
 
@@ -75,7 +110,7 @@ void Input::update() {
         mousePosition = outsite;
     } else {
         touchCount = static_cast<int>(raw.touches.size());
-        touches = raw.touches;
+        touches.assign(raw.touches.begin(), raw.touches.end());
     }
 }
 

@@ -11,6 +11,14 @@
 
 namespace reef {
 
+/// One touch of the frame as the wrapper keeps it: the platform's record, listed field by field so that
+/// the wrapper's copy can be read like the rest of its state.
+struct TouchRecord : Touch {
+    TouchRecord() = default;
+    TouchRecord(const Touch& t) : Touch(t) {}
+    void reflect(Reflector& r);
+};
+
 /// The game's own input wrapper with the user-interaction lock the native host switches while it shows
 /// something full-screen. While locked every query reports nothing, the pointer is parked far off the
 /// screen and the UI event system is switched off. An instance keeps the per-frame copies up to date.
@@ -33,7 +41,7 @@ public:
     /// Touches of the frame; 0 while locked.
     static int touchCount;
     /// The frame's touches; empty while locked.
-    static std::vector<Touch> touches;
+    static RecordList<TouchRecord> touches;
     /// The platform's multi-touch setting, copied when an instance is created.
     static bool multiTouchEnabled;
     /// Public setting kept for scene data; nothing reads it.

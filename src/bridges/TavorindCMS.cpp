@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <variant>
 
 namespace reef {
 
@@ -69,7 +70,15 @@ void TavorindCMS::resetStatics() {
 std::vector<MessageEntry> TavorindCMS::messages() {
     using T = TavorindCMS;
     return {
-        message<static_cast<void (T::*)(std::string)>(&T::ShowBanner)>("ShowBanner"),
+        // One name for both banner requests: a number picks the one that sends no action.
+        MessageEntry{"ShowBanner",
+                     [](Component& self, const MessageArg& arg) {
+                         auto& bridge = static_cast<T&>(self);
+                         if (const int* id = std::get_if<int>(&arg))
+                             bridge.ShowBanner(*id);
+                         else
+                             bridge.ShowBanner(detail::convertArg<std::string>(arg));
+                     }},
         message<&T::HideBanner>("HideBanner"),
         message<&T::StartCMSAction>("StartCMSAction"),
         message<&T::IsActionLoaded>("IsActionLoaded"),

@@ -9,7 +9,6 @@
 #include "sound/SoundManagerScript.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace reef {
 
@@ -66,8 +65,9 @@ std::vector<MessageEntry> WinPanelScript::messages() {
 }
 
 std::string WinPanelScript::levelTitle(int level) {
+    // "00" pads the digits, not the sign: -5 reads "-05". No absolute value, which the lowest int lacks.
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%s%02d", level < 0 ? "-" : "", std::abs(level));
+    std::snprintf(digits, sizeof digits, level < 0 ? "%03d" : "%02d", level);
     return "Level " + std::string(digits);
 }
 

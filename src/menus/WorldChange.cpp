@@ -62,7 +62,8 @@ std::string WorldChange::starCountText(int world) {
                           ? earned[static_cast<std::size_t>(world - 1)]
                           : 0;
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", stars);
+    // "00" pads the digits, not the sign.
+    std::snprintf(digits, sizeof digits, stars < 0 ? "%03d" : "%02d", stars);
     return std::string(digits) + std::string(starsOfWorldSuffix);
 }
 

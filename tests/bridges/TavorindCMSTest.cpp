@@ -214,6 +214,30 @@ TEST_F(Bridge, ValueRequestByIdsWaitsForBothIds) {
     EXPECT_EQ(made[0].args, (std::vector<HostArg>{std::string("10"), std::string("83")}));
 }
 
+TEST_F(Bridge, ABannerBoundByNameSendsTheActionOnlyWhenGivenOne) {
+    struct Case {
+        const char* name;
+        MessageArg arg;
+        bool logged;
+        std::vector<HostArg> args;
+    };
+    const Case cases[] = {
+        {"a number", MessageArg{4}, false, {}},
+        {"an action", MessageArg{std::string("cms_banner")}, true, {std::string("cms_banner")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        knownStatus();
+        world.at("TavorindCMS").sendMessage("ShowBanner", c.arg);
+        EXPECT_EQ(bridge().status(), "Kliknut je ShowBanner");
+        EXPECT_EQ(Log::take().size(), c.logged ? 1u : 0u);
+        const auto made = calls();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].method, "showBanner");
+        EXPECT_EQ(made[0].args, c.args);
+    }
+}
+
 TEST_F(Bridge, ShowVideoAdDoesNothing) {
     knownStatus();
     world.at("TavorindCMS").sendMessage("ShowVideoAd", MessageArg{3});

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace reef;
 using namespace reef::test;
 using nlohmann::json;
@@ -102,6 +104,9 @@ TEST_F(WinPanel, TitlesNameTheWorldAndTheTwoDigitLevel) {
         {"world 3, level 10", 3, 10, "Kingdom of Abyss", "Level 10"},
         {"world 9 leaves the world text", 9, 7, "keep", "Level 07"},
         {"world 0 leaves the world text", 0, 0, "keep", "Level 00"},
+        {"a stored level below zero", 1, -5, "Kingdom of Coral Bay", "Level -05"},
+        {"the lowest stored level", 1, std::numeric_limits<int>::min(), "Kingdom of Coral Bay",
+         "Level -2147483648"},
     };
     int n = 0;
     for (const Case& c : cases) {
