@@ -4,6 +4,13 @@
 
 namespace reef {
 
+void Camera::onEnable() {
+    engine().registerCamera(this);
+}
+void Camera::onDisable() {
+    engine().unregisterCamera(this);
+}
+
 float Camera::aspect() const {
     const Engine& e = engine();
     return static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight());
@@ -14,8 +21,8 @@ Vec3 Camera::screenToWorld(Vec2 screen) const {
     Vec3 c = transform().position();
     float halfH = orthographicSize;
     float halfW = orthographicSize * aspect();
-    return {c.x + (screen.x / e.screenWidth() * 2 - 1) * halfW, c.y + (screen.y / e.screenHeight() * 2 - 1) * halfH,
-            0};
+    return {c.x + (screen.x / e.screenWidth() * 2 - 1) * halfW,
+            c.y + (screen.y / e.screenHeight() * 2 - 1) * halfH, 0};
 }
 
 Vec2 Camera::worldToScreen(Vec3 world) const {

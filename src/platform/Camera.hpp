@@ -18,6 +18,8 @@ public:
         r("orthographicSize", orthographicSize);
         r("backgroundColor", backgroundColor);
     }
+    void onEnable() override;
+    void onDisable() override;
     /// Screen width divided by height.
     float aspect() const;
     /// Pixels from the bottom-left corner to world units (z 0).

@@ -123,6 +123,11 @@ void Engine::setScreenSize(int width, int height) {
 }
 
 Camera* Engine::mainCamera() const {
+    // The usual single camera needs no walk of the scene; with several, the hierarchy decides.
+    if (cameras.empty())
+        return nullptr;
+    if (cameras.size() == 1)
+        return cameras.front();
     Camera* first = nullptr;
     Camera* tagged = nullptr;
     walkActive([&](SceneObject& o) {
@@ -584,6 +589,13 @@ void Engine::unregisterBody(Rigidbody2D* body) {
     body->bodyIndex = -1;
     listsDirty = true;
 }
+void Engine::registerCamera(Camera* camera) {
+    if (std::find(cameras.begin(), cameras.end(), camera) == cameras.end())
+        cameras.push_back(camera);
+}
+void Engine::unregisterCamera(Camera* camera) {
+    cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
+}
 void Engine::registerArea(CircleCollider2D* area) {
     if (area->areaIndex >= 0 && static_cast<std::size_t>(area->areaIndex) < areas.size() &&
         areas[area->areaIndex] == area)
@@ -705,6 +717,7 @@ void Engine::clear() {
     startList.clear();
     bodies.clear();
     areas.clear();
+    cameras.clear();
     destroyQueue.clear();
     delayedDestroys.clear();
     componentDestroyQueue.clear();

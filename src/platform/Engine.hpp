@@ -176,6 +176,8 @@ public:
     void unregisterBody(Rigidbody2D* body);
     void registerArea(CircleCollider2D* area);
     void unregisterArea(CircleCollider2D* area);
+    void registerCamera(Camera* camera);
+    void unregisterCamera(Camera* camera);
     std::vector<EventSystem*>& eventSystems() { return systems; }
     /// Activation bookkeeping (SceneObject calls it).
     void applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled);
@@ -233,6 +235,7 @@ private:
     std::vector<Rigidbody2D*> bodies;
     std::vector<CircleCollider2D*> areas;
     std::vector<EventSystem*> systems;
+    std::vector<Camera*> cameras; ///< Live cameras, in the order they came on.
     int walkingUpdates = 0;
 
     struct DelayedDestroy {

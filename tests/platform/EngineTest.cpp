@@ -315,3 +315,14 @@ TEST_F(EngineTest, APressGoesToTheUiFirstThenToTheFrontMostPressArea) {
         << "without an event system the UI takes nothing";
     EXPECT_EQ(tap({20, 20}), Lines{}) << "a press on nothing reaches nobody";
 }
+
+TEST_F(EngineTest, TheMainCameraIsTheOneTaggedSoElseTheFirstLiveOne) {
+    json tagged = object("Tagged", json::array({{{"type", "Camera"}}}));
+    tagged["tag"] = "MainCamera";
+    w.loadScene("A", json::array({object("Plain", json::array({{{"type", "Camera"}}})), tagged}));
+    EXPECT_EQ(&e().mainCamera()->object(), &w.at("Tagged"));
+    w.at("Tagged").setActive(false);
+    EXPECT_EQ(&e().mainCamera()->object(), &w.at("Plain"));
+    w.at("Plain").get<Camera>()->setEnabled(false);
+    EXPECT_EQ(e().mainCamera(), nullptr);
+}
