@@ -86,7 +86,7 @@ int bench(const ShotOptions& o, int frames, bool software) {
         return 1;
     }
     using Clock = std::chrono::steady_clock;
-    std::vector<double> drawMs, stepMs;
+    std::vector<double> drawMs, stepMs, presentMs;
     for (int i = 0; i < frames; ++i) {
         auto t0 = Clock::now();
         e.step(o.frameTime);
@@ -94,11 +94,17 @@ int bench(const ShotOptions& o, int frames, bool software) {
         if (ren) {
             SDL_PumpEvents();
             drawer->draw(e);
-            SDL_RenderPresent(ren);
+            // Reading one pixel back waits until the drawing is done, so its time is counted here.
+            SDL_Rect one{0, 0, 1, 1};
+            std::uint32_t px = 0;
+            SDL_RenderReadPixels(ren, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
         } else {
             view.draw(e);
         }
         auto t2 = Clock::now();
+        if (ren)
+            SDL_RenderPresent(ren);
+        presentMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t2).count());
         stepMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
@@ -113,9 +119,9 @@ int bench(const ShotOptions& o, int frames, bool software) {
     };
     std::printf(
         "%d frames at %d x %d, %s renderer, scene %s: drawing mean %.2f ms, worst %.2f ms; game step mean "
-        "%.2f ms, worst %.2f ms; %zu pictures prepared\n",
+        "%.2f ms, worst %.2f ms; showing the frame mean %.2f ms; %zu pictures prepared\n",
         frames, w, h, rendererName.c_str(), e.activeSceneName().c_str(), mean(drawMs), worst(drawMs),
-        mean(stepMs), worst(stepMs), ren ? drawer->bakesMade() : view.drawer().bakesMade());
+        mean(stepMs), worst(stepMs), mean(presentMs), ren ? drawer->bakesMade() : view.drawer().bakesMade());
     drawer.reset();
     glyphs.reset();
     if (ren)
