@@ -216,10 +216,6 @@ void SceneDrawer::draw(Engine& e) {
     drawnList.clear();
     items.clear();
     canvases.clear();
-    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-    SDL_RenderClear(ren);
-    background(e);
-
     Camera* cam = e.mainCamera();
     float ortho = cam && cam->orthographicSize > 0 ? cam->orthographicSize : 5;
     ppu = static_cast<float>(outH) / (2 * ortho);
@@ -234,6 +230,12 @@ void SceneDrawer::draw(Engine& e) {
             return a.frame.position.z > b.frame.position.z;
         return a.sortingOrder < b.sortingOrder;
     });
+    // The sea is drawn unless the farthest thing is an opaque picture that covers the whole screen anyway.
+    if (items.empty() || !coversScreen(items.front())) {
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        background(e);
+    }
     for (const WorldItem& item : items)
         drawWorldItem(item);
 
@@ -320,6 +322,23 @@ void SceneDrawer::drawSprite(const Sprite& s, const SDL_FRect& r, double angle, 
         return;
     }
     copy(t.texture, nullptr, r, angle, flip);
+}
+
+bool SceneDrawer::coversScreen(const WorldItem& item) const {
+    if (item.kind != 0)
+        return false;
+    const auto* sr = item.object->get<SpriteRenderer>();
+    const Sprite& s = *sr->sprite;
+    const Mat3& m = item.frame.matrix;
+    if (!s.glyph.empty() || (s.shape != "rect" && !s.shape.empty()) ||
+        sr->color.a * s.color.a * item.frame.alpha < 1 || std::fabs(m.m[0][1]) > 1e-4f ||
+        std::fabs(m.m[1][0]) > 1e-4f)
+        return false;
+    float cx = static_cast<float>(outW) / 2 + (item.frame.position.x - camera.x) * ppu;
+    float cy = static_cast<float>(outH) / 2 - (item.frame.position.y - camera.y) * ppu;
+    float hw = std::fabs(s.size.x * m.m[0][0]) * ppu / 2, hh = std::fabs(s.size.y * m.m[1][1]) * ppu / 2;
+    return cx - hw <= 0 && cy - hh <= 0 && cx + hw >= static_cast<float>(outW) &&
+           cy + hh >= static_cast<float>(outH);
 }
 
 void SceneDrawer::drawWorldItem(const WorldItem& item) {

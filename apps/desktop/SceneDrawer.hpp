@@ -60,6 +60,7 @@ private:
     void background(const Engine& e);
     void collectWorld(const SceneObject& o, const WorldFrame& parent, double now);
     void drawWorldItem(const WorldItem& item);
+    bool coversScreen(const WorldItem& item) const;
     void drawUi(const SceneObject& o, const UiFrame& parent, float factor, double now);
     void drawImage(const SceneObject& o, const SDL_FRect& r, Color c);
     void drawText(const SceneObject& o, const SDL_FRect& r, Color c, float px);
