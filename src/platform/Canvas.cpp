@@ -7,6 +7,14 @@
 
 namespace reef {
 
+// The engine keeps every created canvas, so a press looks at the UI without walking the whole scene.
+void Canvas::awake() {
+    engine().registerCanvas(this);
+}
+void Canvas::onDestroy() {
+    engine().unregisterCanvas(this);
+}
+
 float Canvas::scaleFactor() const {
     const Engine& e = const_cast<Canvas*>(this)->engine();
     float w = static_cast<float>(e.screenWidth()) / referenceResolution.x;

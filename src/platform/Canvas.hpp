@@ -29,6 +29,8 @@ public:
         r("matchWidthOrHeight", matchWidthOrHeight);
         r("sortingOrder", sortingOrder);
     }
+    void awake() override;
+    void onDestroy() override;
     /// Pixels per canvas unit for the engine's screen size.
     float scaleFactor() const;
 

@@ -596,6 +596,13 @@ void Engine::registerCamera(Camera* camera) {
 void Engine::unregisterCamera(Camera* camera) {
     cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
 }
+void Engine::registerCanvas(Canvas* canvas) {
+    if (std::find(canvases.begin(), canvases.end(), canvas) == canvases.end())
+        canvases.push_back(canvas);
+}
+void Engine::unregisterCanvas(Canvas* canvas) {
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), canvas), canvases.end());
+}
 void Engine::registerArea(CircleCollider2D* area) {
     if (area->areaIndex >= 0 && static_cast<std::size_t>(area->areaIndex) < areas.size() &&
         areas[area->areaIndex] == area)
@@ -718,6 +725,7 @@ void Engine::clear() {
     bodies.clear();
     areas.clear();
     cameras.clear();
+    canvases.clear();
     destroyQueue.clear();
     delayedDestroys.clear();
     componentDestroyQueue.clear();
@@ -762,11 +770,38 @@ SceneObject* Engine::uiHit(Vec2 p) const {
         return nullptr;
     SceneObject* hit = nullptr;
     int hitOrder = std::numeric_limits<int>::min();
-    walkActive([&](SceneObject& o) {
-        Canvas* canvas = o.get<Canvas>();
-        if (!canvas || (o.parent() && Canvas::canvasOf(*o.parent())))
-            return true;
-        int order = canvas->sortingOrder;
+    // The active root canvases in hierarchy order (scene roots, then survivors, children in order), as a
+    // walk of the scene would meet them.
+    struct Root {
+        std::vector<std::size_t> at;
+        SceneObject* object;
+        Canvas* canvas;
+    };
+    std::vector<Root> uiRoots;
+    for (Canvas* c : canvases) {
+        SceneObject& o = c->object();
+        if (!o.activeInHierarchy() || o.get<Canvas>() != c || (o.parent() && Canvas::canvasOf(*o.parent())))
+            continue;
+        Root r{{}, &o, c};
+        const SceneObject* top = &o;
+        for (; top->parent(); top = top->parent()) {
+            const auto& kids = top->parent()->children();
+            r.at.push_back(static_cast<std::size_t>(std::find(kids.begin(), kids.end(), top) - kids.begin()));
+        }
+        auto inScene = std::find(sceneRoots.begin(), sceneRoots.end(), top);
+        r.at.push_back(
+            inScene != sceneRoots.end()
+                ? static_cast<std::size_t>(inScene - sceneRoots.begin())
+                : sceneRoots.size() +
+                      static_cast<std::size_t>(std::find(survivorRoots.begin(), survivorRoots.end(), top) -
+                                               survivorRoots.begin()));
+        std::reverse(r.at.begin(), r.at.end());
+        uiRoots.push_back(std::move(r));
+    }
+    std::sort(uiRoots.begin(), uiRoots.end(), [](const Root& a, const Root& b) { return a.at < b.at; });
+    for (const Root& root : uiRoots) {
+        SceneObject& o = *root.object;
+        int order = root.canvas->sortingOrder;
         // Later in the hierarchy draws on top, so the last hit wins.
         std::function<void(SceneObject&)> visit = [&](SceneObject& e) {
             if (!e.activeInHierarchy())
@@ -790,8 +825,7 @@ SceneObject* Engine::uiHit(Vec2 p) const {
         };
         for (SceneObject* c : o.children())
             visit(*c);
-        return true;
-    });
+    }
     return hit;
 }
 

@@ -23,6 +23,7 @@ namespace reef {
 
 class Button;
 class Camera;
+class Canvas;
 class CircleCollider2D;
 class EventSystem;
 class Rigidbody2D;
@@ -178,6 +179,8 @@ public:
     void unregisterArea(CircleCollider2D* area);
     void registerCamera(Camera* camera);
     void unregisterCamera(Camera* camera);
+    void registerCanvas(Canvas* canvas);
+    void unregisterCanvas(Canvas* canvas);
     std::vector<EventSystem*>& eventSystems() { return systems; }
     /// Activation bookkeeping (SceneObject calls it).
     void applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled);
@@ -235,7 +238,8 @@ private:
     std::vector<Rigidbody2D*> bodies;
     std::vector<CircleCollider2D*> areas;
     std::vector<EventSystem*> systems;
-    std::vector<Camera*> cameras; ///< Live cameras, in the order they came on.
+    std::vector<Camera*> cameras;  ///< Live cameras, in the order they came on.
+    std::vector<Canvas*> canvases; ///< Created canvases, active or not, until destroyed.
     int walkingUpdates = 0;
 
     struct DelayedDestroy {

@@ -326,3 +326,22 @@ TEST_F(EngineTest, TheMainCameraIsTheOneTaggedSoElseTheFirstLiveOne) {
     w.at("Plain").get<Camera>()->setEnabled(false);
     EXPECT_EQ(e().mainCamera(), nullptr);
 }
+
+TEST_F(EngineTest, OverlappingCanvasesGiveThePressToTheHigherOrderThenToTheLaterOne) {
+    auto canvas = [](const std::string& name, int order) {
+        json button = object(name + "Button", json::array({{{"type", "RectTransform"},
+                                                            {"anchorMin", {0, 0}},
+                                                            {"anchorMax", {1, 1}},
+                                                            {"sizeDelta", {0, 0}}},
+                                                           {{"type", "Button"}}}));
+        return object(name, json::array({{{"type", "Canvas"}, {"sortingOrder", order}}}),
+                      json::array({button}));
+    };
+    w.loadScene("A", json::array({object("EventSystem", json::array({{{"type", "EventSystem"}}})),
+                                  canvas("Top", 1), canvas("Early", 0), canvas("Late", 0)}));
+    bool isUi = false;
+    EXPECT_EQ(e().hitTest({360, 640}, isUi), &w.at("Top/TopButton"));
+    EXPECT_TRUE(isUi);
+    w.at("Top").setActive(false);
+    EXPECT_EQ(e().hitTest({360, 640}, isUi), &w.at("Late/LateButton")) << "the later canvas draws on top";
+}
