@@ -165,6 +165,35 @@ TEST_F(DrawTest, TheDesktopHostsBannerIsAStripAtTheBottom) {
     EXPECT_TRUE(changed(before, shot.draw(), W).empty());
 }
 
+TEST_F(DrawTest, TheDesktopHostsVideoCoversTheScreenWithItsCountdownUntilItCloses) {
+    Pixels before = shot.draw();
+    shot.engine().callHost("startAction", {std::string("cms_video_reward")});
+    shot.step(2);
+    ASSERT_EQ(shot.engine().host().overlay(), "Rewarded video");
+    Pixels shown = shot.draw();
+    Box b = changed(before, shown, W, 4);
+    EXPECT_EQ(b.w(), W);
+    EXPECT_EQ(b.h(), H);
+    // Dark all over, with its title and the seconds left in light letters near the middle.
+    int dark = 0, light = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            std::uint32_t c = at(shown, W, x, y);
+            int sum = static_cast<int>((c >> 16) & 255) + static_cast<int>((c >> 8) & 255) +
+                      static_cast<int>(c & 255);
+            if (sum < 120)
+                ++dark;
+            else if (sum > 500 && y > H / 3 && y < H * 2 / 3)
+                ++light;
+        }
+    EXPECT_GT(dark, W * H * 8 / 10);
+    EXPECT_GT(light, 200);
+    shot.step(4 * 60);
+    EXPECT_EQ(shot.engine().host().overlay(), "");
+    EXPECT_TRUE(changed(shot.draw(), shot.draw(), W, 0).empty());
+    EXPECT_LT(changed(before, shot.draw(), W, 4).h(), H / 2) << "the cover is gone";
+}
+
 TEST_F(DrawTest, TextPicturesAreMadeOnceNotEveryFrame) {
     shot.draw();
     std::size_t made = shot.view.glyphs().textTexturesMade();
