@@ -269,5 +269,51 @@ TEST(WindowInput, AClickOnAButtonWhereItIsDrawnPressesItAndEscapeIsTheBackKey) {
     EXPECT_FALSE(feed.handle(quit, e, 540, 960, 270, 480));
 }
 
+class MousePlay : public ScreenTest {
+protected:
+    /// A left click at a picture point, through the window's input path.
+    void clickAt(float x, float y) {
+        Engine& e = shot.engine();
+        feed.handle(mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(x), static_cast<int>(y)), e, W, H, W, H);
+        shot.step(2);
+        feed.handle(mouse(SDL_MOUSEBUTTONUP, static_cast<int>(x), static_cast<int>(y)), e, W, H, W, H);
+        shot.step(2);
+    }
+    void clickOn(const std::string& path) {
+        SDL_FRect r = shot.uiRect(path);
+        clickAt(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    InputFeed feed;
+};
+
+TEST_F(MousePlay, FromTheMenuIntoALevelFindingEveryCopyWithTheMouseAndOnToTheNext) {
+    bootMenu();
+    clickOn("Canvas/MainPage/ButtonStart");
+    shot.step(60);
+    clickOn("Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button");
+    for (int i = 0; i < 120 && shot.engine().activeSceneName() != "JSGame"; ++i)
+        shot.step(1);
+    ASSERT_EQ(shot.engine().activeSceneName(), "JSGame");
+    for (int i = 0; i < 1200 && controller("isPaused") == json(true); ++i)
+        shot.step(1);
+    shot.step(90);
+    std::vector<SceneObject*> hidden = copies(true);
+    ASSERT_FALSE(hidden.empty());
+    std::vector<SDL_FPoint> spots;
+    for (SceneObject* o : hidden)
+        spots.push_back(shot.toPicture(o->transform.position()));
+    for (SDL_FPoint p : spots)
+        clickAt(p.x, p.y);
+    EXPECT_EQ(controller("foundObjects"), json(static_cast<int>(spots.size())));
+    shot.step(300);
+    ASSERT_TRUE(shot.at("Canvas/WinnerPanel").activeInHierarchy());
+    clickOn("Canvas/WinnerPanel/Window/ButtonNext");
+    shot.step(120);
+    EXPECT_EQ(shot.engine().activeSceneName(), "JSGame");
+    json level = shot.run({{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "levelNumber"}})
+                     .value("value", json());
+    EXPECT_EQ(level, json(2));
+}
+
 } // namespace
 } // namespace reef::desktop::test
