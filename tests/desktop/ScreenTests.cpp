@@ -153,6 +153,22 @@ TEST_F(ScreenTest, ALevelOfWorldOneInPlay) {
     EXPECT_FALSE(copies(false).empty());
     expectDrawnInside("Canvas/HUD/TopLeft/TimerText");
     expectDrawnInside("Canvas/HUD/TopRight/CoinsText");
+    expectDrawnInside("Canvas/HUD/TopRight/HintButton/HintCoins");
+    // The caption and the picture of what to find, in the top bar where the scene puts them.
+    const float ppu = static_cast<float>(H) / (2 * shot.engine().mainCamera()->orthographicSize);
+    struct Near {
+        const char* path;
+        float dx, dy; // world units the drawing's centre may lie from the object's position
+    };
+    for (Near n :
+         {Near{"TopBar/Base/FindObjectText", 1.5f, 0.4f}, Near{"ObjectForInstance/HiddenIcon", 0.4f, 0.4f}}) {
+        SCOPED_TRACE(n.path);
+        SDL_FPoint c = shot.toPicture(shot.at(n.path).transform.position());
+        Box b = footprint(shot, n.path);
+        ASSERT_FALSE(b.empty()) << "nothing drawn";
+        EXPECT_NEAR((b.x0 + b.x1) / 2.0f, c.x, n.dx * ppu);
+        EXPECT_NEAR((b.y0 + b.y1) / 2.0f, c.y, n.dy * ppu);
+    }
     for (const char* star : {"Star1", "Star2", "Star3"})
         expectDrawnInside(std::string("Canvas/HUD/TopLeft/") + star);
 }
