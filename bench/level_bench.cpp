@@ -47,18 +47,29 @@ std::atomic<bool> countAllocations{false};
 
 } // namespace
 
-void* operator new(std::size_t n) {
+// Every replaceable form goes through one counting new and one delete, kept out of line: inlined, the
+// compiler would see malloc's free called on memory from operator new and warn of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     if (countAllocations.load(std::memory_order_relaxed))
         allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
+void* operator new[](std::size_t n) {
+    return ::operator new(n);
+}
+void operator delete[](void* p) noexcept {
+    ::operator delete(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    ::operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    ::operator delete(p);
 }
 
 namespace {

@@ -15,7 +15,9 @@
 #include "progress/GeneralSettings.hpp"
 #include "sound/SoundManagerScript.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace reef {
@@ -580,7 +582,10 @@ Routine HOGGameController::Win() {
     if (gs)
         gs->CalculatePoints(static_cast<float>(totalScore));
     const int reward = entry(GeneralSettings::coinsForStars, starsWon);
-    GeneralSettings::totalCoins += reward;
+    // A damaged store can hold any total; the reward saturates instead of overflowing.
+    const long long total = static_cast<long long>(GeneralSettings::totalCoins) + reward;
+    GeneralSettings::totalCoins = static_cast<int>(
+        std::clamp<long long>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     engine().prefs().setInt(totalCoinsKey, GeneralSettings::totalCoins);
     engine().prefs().save();
     UpdateTotalCoins();

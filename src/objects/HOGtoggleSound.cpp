@@ -25,11 +25,11 @@ void HOGtoggleSound::onPress() {
 void HOGtoggleSound::SetSound() {
     engine().prefs().setFloat(playerPref, currentValue);
     if (auto* renderer = object().get<SpriteRenderer>()) {
-        // A value changed from outside the game may point past the pictures: show none rather than read
-        // beyond the list.
-        const int index = static_cast<int>(currentValue);
+        // A value changed from outside the game may point past the pictures (or be no number at all):
+        // show none rather than read beyond the list. The range is checked before the value is truncated.
+        const bool inRange = currentValue > -1 && currentValue < static_cast<float>(sprites.size());
         renderer->sprite =
-            index >= 0 && static_cast<std::size_t>(index) < sprites.size() ? sprites[index] : nullptr;
+            inRange ? sprites[static_cast<std::size_t>(static_cast<int>(currentValue))] : nullptr;
     }
     if (soundObject)
         if (auto* source = soundObject->get<AudioSource>())

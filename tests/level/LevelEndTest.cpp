@@ -4,6 +4,8 @@
 #include "platform/Log.hpp"
 #include "platform/Rigidbody2D.hpp"
 
+#include <limits>
+
 namespace reef::test {
 namespace {
 
@@ -63,6 +65,14 @@ TEST_F(LevelEnd, WinInTheLastSecondStillScoresOne) {
     findAll(*this);
     EXPECT_EQ(gc->totalScore, 1);
     EXPECT_EQ(gc->starsWon, 3) << "the clock was paused, so no star went";
+}
+
+TEST_F(LevelEnd, RewardOnAHugeStoredTotalSaturates) {
+    startLevel({.coins = std::numeric_limits<int>::max() - 10});
+    skipTask();
+    findAll(*this);
+    EXPECT_EQ(GeneralSettings::totalCoins, std::numeric_limits<int>::max());
+    EXPECT_EQ(w.prefs.committed().at("TOTAL_COINS_PREF"), PrefValue{std::numeric_limits<int>::max()});
 }
 
 TEST_F(LevelEnd, LossOpensThePanelAndCountsTheAdvertAfterItsClip) {

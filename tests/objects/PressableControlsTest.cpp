@@ -153,7 +153,7 @@ TEST_F(ControlsTest, ToggleStartsOnFlipsAndStoresEachPress) {
 }
 
 TEST_F(ControlsTest, ToggleReadsTheStoredValueAndSurvivesAnOddOne) {
-    for (float stored : {0.0f, 7.0f}) {
+    for (float stored : {0.0f, 7.0f, -3.0f, 1e20f}) {
         SCOPED_TRACE(stored);
         TestWorld fresh;
         Sprite s;
