@@ -136,6 +136,14 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
         std::cout << "reefhunt: no display (" << SDL_GetError() << "); " << noDisplayHint << '\n';
         return 3;
     }
+    // Without a display SDL falls back to drivers that draw nowhere: a window there would run unseen forever.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        std::cout << "reefhunt: no display (only SDL's " << driver << " video driver); " << noDisplayHint
+                  << '\n';
+        SDL_Quit();
+        return 3;
+    }
     SDL_Window* window = SDL_CreateWindow("Reef Hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_RESIZABLE);
     if (!window) {

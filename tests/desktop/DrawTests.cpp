@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -213,8 +214,8 @@ TEST_F(DrawTest, TheSamePicturesEveryRun) {
     EXPECT_GT(colours(a), 200u);
 }
 
-std::string runBinary(const std::string& args, int& code) {
-    std::string cmd = std::string("REEF_DATA='") + REEF_DESKTOP_DATA + "' timeout 60 '" + REEF_DESKTOP_BIN +
+std::string runBinary(const std::string& args, int& code, const std::string& prefix = "") {
+    std::string cmd = prefix + " REEF_DATA='" + REEF_DESKTOP_DATA + "' timeout 60 '" + REEF_DESKTOP_BIN +
                       "' " + args + " 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
@@ -247,6 +248,15 @@ TEST(ReefhuntCommand, WritesAScreenshotOfTheAskedSizeAndStopsAtABadScriptLine) {
     EXPECT_NE(code, 0);
     EXPECT_NE(out.find("bad.jsonl:2:"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
+
+    // No display: one line on how to take a screenshot instead, and no window running unseen.
+    out =
+        runBinary("--data-dir '" + (dir / "store").string() + "'", code, "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(code, 3) << out;
+    std::size_t line = out.find("reefhunt: no display");
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_NE(out.find("--screenshot", line), std::string::npos) << out;
+    EXPECT_EQ(out.find("reefhunt:", line + 1), std::string::npos) << out;
 
     out = runBinary("--screenshot '" + png + "' --size 12", code);
     EXPECT_EQ(code, 2);
