@@ -159,8 +159,13 @@ void MainMenuPopupManagerScript::showMainPage() {
 void MainMenuPopupManagerScript::open(const ObjectRef& popup, bool& flag, std::string_view clip) {
     if (flag)
         return;
-    if (popup)
+    if (popup) {
+        if (auto pending = pendingOff.find(popup.get()); pending != pendingOff.end()) {
+            stopRoutine(pending->second);
+            pendingOff.erase(pending);
+        }
         popup->setActive(true);
+    }
     playClip(popup, clip);
     flag = true;
 }
@@ -170,7 +175,9 @@ void MainMenuPopupManagerScript::close(const ObjectRef& popup, bool& flag, std::
         return;
     playClip(popup, clip);
     flag = false;
-    startRoutine(WaitForAnim(clipLength(popup, clip), popup));
+    std::uint64_t id = startRoutine(WaitForAnim(clipLength(popup, clip), popup));
+    if (popup && id != 0)
+        pendingOff[popup.get()] = id;
 }
 
 void MainMenuPopupManagerScript::showInfo() {

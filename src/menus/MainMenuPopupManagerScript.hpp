@@ -4,6 +4,8 @@
 #include "platform/ObjectRef.hpp"
 #include "platform/Routine.hpp"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +116,11 @@ private:
     void open(const ObjectRef& popup, bool& flag, std::string_view clip);
     void close(const ObjectRef& popup, bool& flag, std::string_view clip);
     void showMainPage();
+
+    /// The deactivation still waiting for each closed popup's clip to play out; a popup opened again in
+    /// that time drops it, so the reopened popup is not switched off under the player. Routine ids of
+    /// this scene only, so not reflected.
+    std::map<const SceneObject*, std::uint64_t> pendingOff;
 };
 
 } // namespace reef

@@ -168,6 +168,21 @@ TEST_F(PopupMenu, ClosingPlaysTheClipAndSwitchesThePopupOffWhenItHasPlayedOut) {
     EXPECT_FALSE(w.at("Canvas/Exit").activeSelf()) << "switched off after the clip's length";
 }
 
+TEST_F(PopupMenu, PopupReopenedWhileItsClosingClipPlaysStaysOn) {
+    load();
+    // Three quick back presses: the exit question opens, closes and opens again within the 0.4 s clip.
+    backKey();
+    backKey();
+    EXPECT_FALSE(m->exitOn);
+    backKey();
+    EXPECT_TRUE(m->exitOn);
+    w.step(30);
+    EXPECT_TRUE(w.at("Canvas/Exit").activeSelf()) << "the earlier close no longer switches it off";
+    backKey();
+    w.step(30);
+    EXPECT_FALSE(w.at("Canvas/Exit").activeSelf()) << "a later close still does";
+}
+
 TEST_F(PopupMenu, OpeningAnOpenPopupOrClosingAClosedOneIsIgnored) {
     load();
     m->showInfo();
