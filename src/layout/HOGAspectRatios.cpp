@@ -6,13 +6,22 @@
 #include "platform/SpriteRenderer.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace reef {
 
 int HOGAspectRatios::aspectKey(float ratio) {
     // nearbyint rounds in the default mode, nearest with ties to even.
-    float scaled = ratio * 100.0f;
-    return static_cast<int>(std::nearbyint(scaled));
+    float scaled = std::nearbyint(ratio * 100.0f);
+    // A shape with a zero height part has no finite ratio: it counts as wider than every shape (no
+    // ratio at all as narrower), where a plain conversion would be undefined.
+    if (std::isnan(scaled))
+        return std::numeric_limits<int>::min();
+    if (scaled >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (scaled < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(scaled);
 }
 
 int HOGAspectRatios::entryFor(float screenRatio, const std::vector<CustomAspects>& table) {
@@ -53,11 +62,10 @@ void HOGAspectRatios::start() {
         SpriteRenderer* bg = backgroundObject->get<SpriteRenderer>();
         float spriteWidth = bg ? bg->spriteSize().x : 0.0f;
         // A background without a sprite has no width to stretch; an infinite scale would hide it.
-        if (spriteWidth > 0) {
-            float visibleWidth = 2.0f * camera->orthographicSize * static_cast<float>(e.screenWidth()) /
-                                 static_cast<float>(e.screenHeight());
+        float visibleWidth = 2.0f * camera->orthographicSize * static_cast<float>(e.screenWidth()) /
+                             static_cast<float>(e.screenHeight());
+        if (spriteWidth > 0 && std::isfinite(visibleWidth))
             backgroundObject->transform.localScale.x = visibleWidth / spriteWidth;
-        }
     }
 
     int entry = entryFor(aspect, customAspect);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace reef;
 using nlohmann::json;
 
@@ -71,6 +73,10 @@ TEST(AspectKey, RoundsHalvesToEven) {
         {"0.875 rounds up to the even 88", 0.875f, 88},
         {"16:9", 16.0f / 9.0f, 178},
         {"9:21", 9.0f / 21.0f, 43},
+        {"a zero height part is wider than any shape", std::numeric_limits<float>::infinity(),
+         std::numeric_limits<int>::max()},
+        {"no ratio at all is narrower than any", std::numeric_limits<float>::quiet_NaN(),
+         std::numeric_limits<int>::min()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
