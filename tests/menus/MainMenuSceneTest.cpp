@@ -123,6 +123,21 @@ TEST_F(ShippedMenu, PopupsOpenAndCloseFromTheirButtons) {
     EXPECT_TRUE(game.engine().app().quitRequested());
 }
 
+TEST_F(ShippedMenu, SettingsReopenWithoutAResetQuestionLeftFromTheBackKey) {
+    const std::string question = "Canvas/Settings/Window/ResetQuestion";
+    tap("Canvas/MainPage/ButtonSettings");
+    EXPECT_FALSE(shown(question));
+    tap("Canvas/Settings/Window/ButtonReset");
+    EXPECT_TRUE(shown(question));
+    backKey();
+    EXPECT_FALSE(popups().resetOn);
+    backKey();
+    EXPECT_FALSE(shown("Canvas/Settings"));
+    tap("Canvas/MainPage/ButtonSettings");
+    EXPECT_TRUE(popups().settingsOn);
+    EXPECT_FALSE(shown(question)) << "the question shows only after its own button";
+}
+
 TEST_F(ShippedMenu, ResettingFromTheSettingsKeepsTheCoinsAndReopensTheMenu) {
     GeneralSettings::World1Stars[0] = 3;
     GeneralSettings::totalCoins = 4321;
