@@ -160,9 +160,9 @@ void MainMenuPopupManagerScript::open(const ObjectRef& popup, bool& flag, std::s
     if (flag)
         return;
     if (popup) {
-        if (auto pending = pendingOff.find(popup.get()); pending != pendingOff.end()) {
+        if (auto pending = pendingOff.ids.find(popup.get()); pending != pendingOff.ids.end()) {
             stopRoutine(pending->second);
-            pendingOff.erase(pending);
+            pendingOff.ids.erase(pending);
         }
         popup->setActive(true);
     }
@@ -177,7 +177,7 @@ void MainMenuPopupManagerScript::close(const ObjectRef& popup, bool& flag, std::
     flag = false;
     std::uint64_t id = startRoutine(WaitForAnim(clipLength(popup, clip), popup));
     if (popup && id != 0)
-        pendingOff[popup.get()] = id;
+        pendingOff.ids[popup.get()] = id;
 }
 
 void MainMenuPopupManagerScript::showInfo() {

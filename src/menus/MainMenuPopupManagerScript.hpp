@@ -118,9 +118,18 @@ private:
     void showMainPage();
 
     /// The deactivation still waiting for each closed popup's clip to play out; a popup opened again in
-    /// that time drops it, so the reopened popup is not switched off under the player. Routine ids of
-    /// this scene only, so not reflected.
-    std::map<const SceneObject*, std::uint64_t> pendingOff;
+    /// that time drops it, so the reopened popup is not switched off under the player. The ids name this
+    /// behaviour's own routines, so they are neither reflected nor passed on to a copy.
+    struct PendingOff {
+        std::map<const SceneObject*, std::uint64_t> ids;
+        PendingOff() = default;
+        PendingOff(const PendingOff&) {}
+        PendingOff& operator=(const PendingOff&) {
+            ids.clear();
+            return *this;
+        }
+    };
+    PendingOff pendingOff;
 };
 
 } // namespace reef
