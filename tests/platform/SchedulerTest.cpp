@@ -159,6 +159,9 @@ TEST_F(SchedulerTest, ARoutineEndsWithItsObjectOrItsScene) {
             EXPECT_FALSE(freed);
             EXPECT_EQ(r->seen, (Lines{"tick", "tick", "tick"}))
                 << "switching a behaviour off keeps its routines";
+            // The flag lives in this loop; the routine must not outlive it.
+            r->stopAllRoutines();
+            EXPECT_TRUE(freed);
         }
     }
 }
