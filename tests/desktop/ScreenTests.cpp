@@ -1,10 +1,12 @@
 // The shipped game's screens, drawn off-screen at the window's default size: each check would catch a
 // screen that is blank, or a picture, text or control drawn away from where the scene puts it.
 #include "Input.hpp"
+#include "Mixer.hpp"
 #include "Shots.hpp"
 
 #include "platform/SpriteRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -318,9 +320,23 @@ TEST_F(MousePlay, FromTheMenuIntoALevelFindingEveryCopyWithTheMouseAndOnToTheNex
     std::vector<SDL_FPoint> spots;
     for (SceneObject* o : hidden)
         spots.push_back(shot.toPicture(o->transform.position()));
+    shot.engine().takeAudioEvents();
     for (SDL_FPoint p : spots)
         clickAt(p.x, p.y);
     EXPECT_EQ(controller("foundObjects"), json(static_cast<int>(spots.size())));
+    // The finds are heard: the game's sound events become tones.
+    std::vector<AudioEvent> events = shot.engine().takeAudioEvents();
+    bool findSound = false;
+    for (const AudioEvent& ev : events)
+        findSound = findSound || (ev.clip && ev.clip->name == "levelFind");
+    EXPECT_TRUE(findSound);
+    Mixer mixer;
+    std::string error;
+    ASSERT_TRUE(mixer.load(std::string(REEF_DATA_DIR) + "/sounds.json", error)) << error;
+    mixer.handle(events);
+    std::vector<float> out(4410);
+    mixer.mix(out.data(), static_cast<int>(out.size()));
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.01f);
     shot.step(300);
     ASSERT_TRUE(shot.at("Canvas/WinnerPanel").activeInHierarchy());
     clickOn("Canvas/WinnerPanel/Window/ButtonNext");
