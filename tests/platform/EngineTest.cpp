@@ -345,3 +345,13 @@ TEST_F(EngineTest, OverlappingCanvasesGiveThePressToTheHigherOrderThenToTheLater
     w.at("Top").setActive(false);
     EXPECT_EQ(e().hitTest({360, 640}, isUi), &w.at("Late/LateButton")) << "the later canvas draws on top";
 }
+
+TEST_F(EngineTest, ALongFrameCountsAsAThirdOfASecond) {
+    w.loadScene("A", json::array({object("Root")}));
+    double before = e().time().time;
+    w.step(1, 2.0f);
+    EXPECT_NEAR(e().time().time - before, 1.0 / 3.0, 1e-6);
+    EXPECT_NEAR(e().time().deltaTime, 1.0f / 3.0f, 1e-6);
+    w.step(1, -1.0f);
+    EXPECT_EQ(e().time().deltaTime, 0.0f) << "time never runs backwards";
+}
