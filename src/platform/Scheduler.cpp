@@ -57,12 +57,8 @@ std::uint64_t Scheduler::start(Component& owner, Routine routine) {
     ++walking;
     // Eager first step: run up to the first wait inside the caller's step.
     Entry copy = entries.back();
+    // A routine that ends in its first step is marked done in the list by finish().
     resume(copy);
-    for (auto& e : entries)
-        if (e.id == id) {
-            e.done = e.done || copy.done;
-            break;
-        }
     --walking;
     compact();
     return copy.done ? 0 : id;
