@@ -7,9 +7,13 @@
 
 namespace reef {
 
-Game::Game() { registerGameTypes(registry); }
+Game::Game() {
+    registerGameTypes(registry);
+}
 
-Game::~Game() { shutdown(); }
+Game::~Game() {
+    shutdown();
+}
 
 void Game::shutdown() {
     loader.reset();
@@ -26,7 +30,8 @@ std::string Game::defaultDataDir() {
 #endif
 }
 
-bool Game::boot(const BootOptions& options, PrefsStore* prefs, NativeHost* host, App* app, std::string& error) {
+bool Game::boot(const BootOptions& options, PrefsStore* prefs, NativeHost* host, App* app,
+                std::string& error) {
     shutdown();
     registry.resetStatics();
     eng = std::make_unique<Engine>();

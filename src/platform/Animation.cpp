@@ -34,7 +34,9 @@ bool Animation::isPlaying() const {
     return engine().time().time < startTime + current->length;
 }
 
-bool Animation::isPlaying(std::string_view name) const { return current && current->name == name && isPlaying(); }
+bool Animation::isPlaying(std::string_view name) const {
+    return current && current->name == name && isPlaying();
+}
 
 ClipRef Animation::getClip(std::string_view name) const {
     for (ClipRef c : clips)
@@ -45,7 +47,9 @@ ClipRef Animation::getClip(std::string_view name) const {
     return nullptr;
 }
 
-float Animation::playTime() const { return static_cast<float>(engine().time().time - startTime); }
+float Animation::playTime() const {
+    return static_cast<float>(engine().time().time - startTime);
+}
 
 AnimatorParameter& Animator::param(std::string_view name) {
     for (auto& p : parameters)

@@ -46,11 +46,23 @@ ClipPose sampleClip(const Clip& clip, float t) {
     return pose;
 }
 
-const Clip* Assets::clip(const std::string& name) const { return findIn(clipMap, name); }
-const Sprite* Assets::sprite(const std::string& name) const { return findIn(spriteMap, name); }
-const AudioClip* Assets::audio(const std::string& name) const { return findIn(audioMap, name); }
-Clip& Assets::addClip(Clip c) { return putIn(clipMap, std::move(c)); }
-Sprite& Assets::addSprite(Sprite s) { return putIn(spriteMap, std::move(s)); }
-AudioClip& Assets::addAudio(AudioClip a) { return putIn(audioMap, std::move(a)); }
+const Clip* Assets::clip(const std::string& name) const {
+    return findIn(clipMap, name);
+}
+const Sprite* Assets::sprite(const std::string& name) const {
+    return findIn(spriteMap, name);
+}
+const AudioClip* Assets::audio(const std::string& name) const {
+    return findIn(audioMap, name);
+}
+Clip& Assets::addClip(Clip c) {
+    return putIn(clipMap, std::move(c));
+}
+Sprite& Assets::addSprite(Sprite s) {
+    return putIn(spriteMap, std::move(s));
+}
+AudioClip& Assets::addAudio(AudioClip a) {
+    return putIn(audioMap, std::move(a));
+}
 
 } // namespace reef

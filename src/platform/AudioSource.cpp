@@ -13,7 +13,8 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(AudioRef one, float volumeScale) {
     if (one)
-        engine().pushAudioEvent({AudioEvent::Kind::OneShot, this, one, mute ? 0.0f : volume * volumeScale, false});
+        engine().pushAudioEvent(
+            {AudioEvent::Kind::OneShot, this, one, mute ? 0.0f : volume * volumeScale, false});
 }
 
 void AudioSource::stop() {

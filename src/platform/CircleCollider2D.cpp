@@ -7,8 +7,12 @@
 
 namespace reef {
 
-void CircleCollider2D::onEnable() { engine().registerArea(this); }
-void CircleCollider2D::onDisable() { engine().unregisterArea(this); }
+void CircleCollider2D::onEnable() {
+    engine().registerArea(this);
+}
+void CircleCollider2D::onDisable() {
+    engine().unregisterArea(this);
+}
 
 bool CircleCollider2D::contains(Vec2 world) const {
     Vec3 c = transform().position();

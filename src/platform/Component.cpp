@@ -5,10 +5,16 @@
 
 namespace reef {
 
-Transform& Component::transform() const { return owner->transform; }
-Engine& Component::engine() const { return owner->engine(); }
+Transform& Component::transform() const {
+    return owner->transform;
+}
+Engine& Component::engine() const {
+    return owner->engine();
+}
 
-bool Component::isActiveAndEnabled() const { return enabledFlag && owner && owner->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabledFlag && owner && owner->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
     if (enabledFlag == on)

@@ -106,7 +106,7 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
         if constexpr (requires { T::messages(); })
             t.messages = T::messages();
-        if constexpr (requires(Reflector& r) { T::reflectStatics(r); })
+        if constexpr (requires(Reflector & r) { T::reflectStatics(r); })
             t.reflectStatics = &T::reflectStatics;
         if constexpr (requires { T::resetStatics(); })
             t.resetStatics = &T::resetStatics;

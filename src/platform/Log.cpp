@@ -30,8 +30,12 @@ std::vector<std::string> Log::take() {
     return out;
 }
 
-const std::vector<std::string>& Log::lines() { return sink(); }
-void Log::setEcho(bool on) { echo = on; }
+const std::vector<std::string>& Log::lines() {
+    return sink();
+}
+void Log::setEcho(bool on) {
+    echo = on;
+}
 bool Log::contains(std::string_view line) {
     const auto& s = sink();
     return std::find(s.begin(), s.end(), line) != s.end();

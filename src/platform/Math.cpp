@@ -47,7 +47,8 @@ Vec3 Mat3::toEuler() const {
 namespace reef {
 Mat3 inverse(const Mat3& a) {
     const auto& m = a.m;
-    float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                 m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     Mat3 r;
     if (std::fabs(det) < 1e-12f)

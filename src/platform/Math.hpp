@@ -36,7 +36,9 @@ struct Color {
 /// A colour of four bytes (red, green, blue, alpha, 0 to 255).
 struct Color32 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    friend bool operator==(Color32 x, Color32 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+    friend bool operator==(Color32 x, Color32 y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    }
     /// The same colour as floats.
     Color toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 };

@@ -90,5 +90,4 @@ template <auto Fn> MessageEntry message(std::string_view name) {
     return MessageEntry{name, &detail::invokeMessage<Fn>};
 }
 
-
 } // namespace reef

@@ -17,7 +17,9 @@ public:
     SceneObject* operator->() const { return get(); }
     SceneObject& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.slot == b.slot && a.gen == b.gen; }
+    friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
+        return a.slot == b.slot && a.gen == b.gen;
+    }
 
     /// Gives a live object a slot; called by SceneObject's constructor.
     static std::uint32_t acquireSlot(SceneObject* object);

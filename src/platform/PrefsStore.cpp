@@ -30,7 +30,9 @@ std::string PrefsStore::getString(std::string_view key, std::string_view def) co
     return s ? *s : std::string(def);
 }
 
-bool PrefsStore::hasKey(std::string_view key) const { return lookup(key) != nullptr; }
+bool PrefsStore::hasKey(std::string_view key) const {
+    return lookup(key) != nullptr;
+}
 
 void PrefsStore::put(std::string_view key, PrefValue v) {
     auto& p = changes[std::string(key)];

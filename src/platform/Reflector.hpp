@@ -39,8 +39,8 @@ using FieldPtr =
                  ClipRef*, SpriteRef*, AudioRef*, std::vector<int>*, std::vector<float>*,
                  std::vector<std::string>*, std::vector<Vec2>*, std::vector<Vec3>*, std::vector<Color>*,
                  std::vector<Color32>*, std::vector<ObjectRef>*, std::vector<TemplateRef>*,
-                 std::vector<ClipRef>*, std::vector<SpriteRef>*, std::vector<AudioRef>*, std::vector<Binding>*,
-                 RecordListBase*>;
+                 std::vector<ClipRef>*, std::vector<SpriteRef>*, std::vector<AudioRef>*,
+                 std::vector<Binding>*, RecordListBase*>;
 
 /// Visits the fields of a behaviour or of class-wide state; the loader, the copy and the driver use it.
 class Reflector {

@@ -4,8 +4,12 @@
 
 namespace reef {
 
-void Rigidbody2D::onEnable() { engine().registerBody(this); }
-void Rigidbody2D::onDisable() { engine().unregisterBody(this); }
+void Rigidbody2D::onEnable() {
+    engine().registerBody(this);
+}
+void Rigidbody2D::onDisable() {
+    engine().unregisterBody(this);
+}
 
 void Rigidbody2D::integrate(float dt) {
     if (!isKinematic)

@@ -12,10 +12,10 @@ class Rigidbody2D : public Reflected<Rigidbody2D> {
 public:
     static constexpr std::string_view typeName = "Rigidbody2D";
     static constexpr float gravity = -9.81f; ///< World units per second squared.
-    Vec2 velocity;              ///< World units per second.
-    float angularVelocity = 0;  ///< Degrees per second about the screen axis.
+    Vec2 velocity;                           ///< World units per second.
+    float angularVelocity = 0;               ///< Degrees per second about the screen axis.
     float gravityScale = 1;
-    bool isKinematic = false;   ///< Kinematic bodies ignore gravity.
+    bool isKinematic = false; ///< Kinematic bodies ignore gravity.
 
     void reflect(Reflector& r) override {
         r("velocity", velocity);

@@ -18,14 +18,16 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double wakeTime = 0;          ///< Game time at which a Seconds wait is over.
-        std::uint64_t waitFrame = 0;  ///< Frame in which the wait began.
-        std::uint64_t waitFixed = 0;  ///< Fixed-step count when the wait began.
-        std::uint64_t childId = 0;    ///< Routine waited for, when waiting for a routine.
+        double wakeTime = 0;         ///< Game time at which a Seconds wait is over.
+        std::uint64_t waitFrame = 0; ///< Frame in which the wait began.
+        std::uint64_t waitFixed = 0; ///< Fixed-step count when the wait began.
+        std::uint64_t childId = 0;   ///< Routine waited for, when waiting for a routine.
         Scheduler* scheduler = nullptr;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

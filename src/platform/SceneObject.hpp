@@ -94,7 +94,8 @@ private:
     friend class Engine;
     friend class Transform;
     friend class Component;
-    void refreshActive(bool parentActive, std::vector<Component*>& enabled, std::vector<Component*>& disabled);
+    void refreshActive(bool parentActive, std::vector<Component*>& enabled,
+                       std::vector<Component*>& disabled);
 
     Engine* world;
     std::uint32_t slot;

@@ -13,7 +13,7 @@ class Text : public Reflected<Text> {
 public:
     static constexpr std::string_view typeName = "Text";
     std::string text;
-    int fontSize = 40;            ///< Canvas units.
+    int fontSize = 40; ///< Canvas units.
     Color color{1, 1, 1, 1};
     std::string alignment = "center"; ///< "left", "center" or "right".
     bool bold = false;
