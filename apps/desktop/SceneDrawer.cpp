@@ -173,7 +173,7 @@ SceneDrawer::~SceneDrawer() {
 
 void SceneDrawer::fillRect(const SDL_FRect& r, Color c) {
     SDL_Color s = sdl(c);
-    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(ren, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(ren, s.r, s.g, s.b, s.a);
     SDL_RenderFillRectF(ren, &r);
 }
@@ -294,6 +294,11 @@ void SceneDrawer::drawSprite(const Sprite& s, const SDL_FRect& r, double angle, 
         SDL_SetTextureColorMod(t.texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t.texture, col.a);
         copy(t.texture, nullptr, d, angle, flip);
+        return;
+    }
+    if ((s.shape.empty() || s.shape == "rect") && std::fabs(angle) < 0.01) {
+        // A plain rectangle needs no picture; an opaque one not even blending (backdrops cover the screen).
+        fillRect(r, c);
         return;
     }
     const Tex& t = glyphs.shape(s.shape.empty() ? "rect" : s.shape);
