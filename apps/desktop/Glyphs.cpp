@@ -100,6 +100,8 @@ Glyphs::~Glyphs() {
         SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : shapeCache)
         SDL_DestroyTexture(t.texture);
+    if (atlas)
+        SDL_DestroyTexture(atlas);
     for (auto& [k, f] : fonts)
         TTF_CloseFont(f);
     if (emojiFont)
@@ -118,40 +120,85 @@ TTF_Font* Glyphs::font(int px, bool bold) {
     return f;
 }
 
+SDL_Surface* Glyphs::renderEmoji(const std::string& utf8) {
+    if (!emojiFont || utf8.empty())
+        return nullptr;
+    std::vector<std::uint32_t> cps;
+    std::string plain; // the sequence without variation selectors, which the font draws as boxes
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t from = i;
+        std::uint32_t cp = decode(utf8, i);
+        if (cp == 0xFE0F)
+            continue;
+        cps.push_back(cp);
+        plain += utf8.substr(from, i - from);
+    }
+    SDL_Color white{255, 255, 255, 255};
+    if (cps.size() == 1 && TTF_GlyphIsProvided32(emojiFont, cps[0]))
+        return TTF_RenderGlyph32_Blended(emojiFont, cps[0], white);
+    if (!cps.empty())
+        return TTF_RenderUTF8_Blended(emojiFont, plain.c_str(), white);
+    return nullptr;
+}
+
 const Tex& Glyphs::emoji(const std::string& utf8) {
     auto it = emojiCache.find(utf8);
     if (it != emojiCache.end())
         return it->second;
     Tex t;
-    if (emojiFont && !utf8.empty()) {
-        std::vector<std::uint32_t> cps;
-        std::string plain; // the sequence without variation selectors, which the font draws as boxes
-        for (std::size_t i = 0; i < utf8.size();) {
-            std::size_t from = i;
-            std::uint32_t cp = decode(utf8, i);
-            if (cp == 0xFE0F)
-                continue;
-            cps.push_back(cp);
-            plain += utf8.substr(from, i - from);
-        }
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = nullptr;
-        if (cps.size() == 1 && TTF_GlyphIsProvided32(emojiFont, cps[0]))
-            s = TTF_RenderGlyph32_Blended(emojiFont, cps[0], white);
-        else if (!cps.empty())
-            s = TTF_RenderUTF8_Blended(emojiFont, plain.c_str(), white);
-        if (s) {
-            t.texture = SDL_CreateTextureFromSurface(ren, s);
-            t.w = s->w;
-            t.h = s->h;
-            SDL_FreeSurface(s);
-            if (t.texture) {
-                SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-            }
+    if (SDL_Surface* s = renderEmoji(utf8)) {
+        t.texture = SDL_CreateTextureFromSurface(ren, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+        if (t.texture) {
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         }
     }
     return emojiCache[utf8] = t;
+}
+
+bool Glyphs::atlasCell(const std::string& utf8, SDL_Texture*& out, SDL_FRect& uv) {
+    auto it = atlasCells.find(utf8);
+    if (it != atlasCells.end()) {
+        out = atlas;
+        uv = it->second;
+        return true;
+    }
+    // Cells a little larger than the font's 136 x 128 glyphs, so filtering never reaches a neighbour.
+    const int size = 2048, cellW = 140, cellH = 132, cols = size / cellW, rows = size / cellH;
+    if (atlasFull || atlasNext >= cols * rows)
+        return false;
+    if (!atlas) {
+        atlas = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+        if (!atlas) {
+            atlasFull = true;
+            return false;
+        }
+        std::vector<std::uint32_t> clear(static_cast<std::size_t>(size) * size, 0);
+        SDL_UpdateTexture(atlas, nullptr, clear.data(), size * 4);
+        SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
+    }
+    SDL_Surface* s = renderEmoji(utf8);
+    if (!s)
+        return false;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!argb || argb->w > cellW - 2 || argb->h > cellH - 2) {
+        SDL_FreeSurface(argb);
+        return false;
+    }
+    SDL_Rect at{(atlasNext % cols) * cellW + 1, (atlasNext / cols) * cellH + 1, argb->w, argb->h};
+    ++atlasNext;
+    SDL_UpdateTexture(atlas, &at, argb->pixels, argb->pitch);
+    SDL_FreeSurface(argb);
+    uv = {static_cast<float>(at.x) / size, static_cast<float>(at.y) / size, static_cast<float>(at.w) / size,
+          static_cast<float>(at.h) / size};
+    atlasCells[utf8] = uv;
+    out = atlas;
+    return true;
 }
 
 Tex Glyphs::makeShape(const std::string& name) {

@@ -33,6 +33,9 @@ public:
     /// The colour texture of an emoji (white-tinted, so colour mods tint it); null texture when the font
     /// has no such glyph.
     const Tex& emoji(const std::string& utf8);
+    /// Where an emoji sits in the one texture that holds them all (for drawing many in one batch); false
+    /// when it does not fit there.
+    bool atlasCell(const std::string& utf8, SDL_Texture*& atlas, SDL_FRect& uv);
     /// A white shape: "rect", "circle", "roundrect", "star", "ring".
     const Tex& shape(const std::string& name);
     /// White text at `px` pixels high.
@@ -55,12 +58,17 @@ public:
 private:
     TTF_Font* font(int px, bool bold);
     Tex makeShape(const std::string& name);
+    SDL_Surface* renderEmoji(const std::string& utf8);
 
     SDL_Renderer* ren = nullptr;
     TTF_Font* emojiFont = nullptr;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     std::map<std::string, Tex> emojiCache;
     std::map<std::string, Tex> shapeCache;
+    SDL_Texture* atlas = nullptr;
+    bool atlasFull = false;
+    int atlasNext = 0;
+    std::map<std::string, SDL_FRect> atlasCells;
     struct CachedText {
         Tex tex;
         std::uint64_t lastUsed = 0;

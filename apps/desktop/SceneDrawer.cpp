@@ -148,6 +148,37 @@ void SceneDrawer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
     SDL_RenderCopy(ren, it->second.texture, nullptr, &out);
 }
 
+bool SceneDrawer::addToBatch(const std::string& glyph, const SDL_FRect& d, double angle,
+                             SDL_RendererFlip flip, SDL_Color c) {
+    SDL_Texture* atlas = nullptr;
+    SDL_FRect uv;
+    if (!glyphs.atlasCell(glyph, atlas, uv))
+        return false;
+    if (batchTexture && batchTexture != atlas)
+        flushBatch();
+    batchTexture = atlas;
+    float u0 = uv.x, u1 = uv.x + uv.w, v0 = uv.y, v1 = uv.y + uv.h;
+    if (flip == SDL_FLIP_HORIZONTAL)
+        std::swap(u0, u1);
+    // Screen y points down, so this turn is clockwise for a positive angle, as SDL's copies turn.
+    float a = static_cast<float>(angle) * pi / 180, ca = std::cos(a), sa = std::sin(a);
+    float cx = d.x + d.w / 2, cy = d.y + d.h / 2, hw = d.w / 2, hh = d.h / 2;
+    auto corner = [&](float x, float y, float u, float v) {
+        return SDL_Vertex{{cx + x * ca - y * sa, cy + x * sa + y * ca}, c, {u, v}};
+    };
+    SDL_Vertex tl = corner(-hw, -hh, u0, v0), tr = corner(hw, -hh, u1, v0), br = corner(hw, hh, u1, v1),
+               bl = corner(-hw, hh, u0, v1);
+    batch.insert(batch.end(), {tl, tr, br, tl, br, bl});
+    return true;
+}
+
+void SceneDrawer::flushBatch() {
+    if (!batch.empty())
+        SDL_RenderGeometry(ren, batchTexture, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
+    batch.clear();
+    batchTexture = nullptr;
+}
+
 void SceneDrawer::forgetUnused() {
     ++frameCount;
     bakesThisFrame = 0;
@@ -236,8 +267,11 @@ void SceneDrawer::draw(Engine& e) {
         SDL_RenderClear(ren);
         background(e);
     }
+    batching = !software;
     for (const WorldItem& item : items)
         drawWorldItem(item);
+    flushBatch();
+    batching = false;
 
     std::stable_sort(canvases.begin(), canvases.end(), [](const SceneObject* a, const SceneObject* b) {
         return a->get<Canvas>()->sortingOrder < b->get<Canvas>()->sortingOrder;
@@ -291,6 +325,8 @@ void SceneDrawer::drawSprite(const Sprite& s, const SDL_FRect& r, double angle, 
         // The glyph keeps its own proportions inside the sprite's box.
         float k = std::min(r.w / static_cast<float>(t.w), r.h / static_cast<float>(t.h));
         SDL_FRect d{r.x + (r.w - t.w * k) / 2, r.y + (r.h - t.h * k) / 2, t.w * k, t.h * k};
+        if (batching && addToBatch(s.glyph, d, angle, flip, col))
+            return;
         SDL_SetTextureColorMod(t.texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t.texture, col.a);
         copy(t.texture, nullptr, d, angle, flip);
@@ -364,9 +400,12 @@ void SceneDrawer::drawWorldItem(const WorldItem& item) {
         bool flip = sr->flipX != (det < 0);
         Color c = mul(sr->color, s.color);
         c.a *= f.alpha;
+        if (s.glyph.empty())
+            flushBatch();
         drawSprite(s, r, angle, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, c);
         drawnList.push_back({Drawn::Kind::Sprite, &o, r});
     } else if (item.kind == 1) {
+        flushBatch();
         const auto* tm = o.get<TextMesh>();
         int px = static_cast<int>(std::lround(tm->characterSize * sy * ppu));
         if (px < 4)
@@ -394,6 +433,7 @@ void SceneDrawer::drawWorldItem(const WorldItem& item) {
         }
         drawnList.push_back({Drawn::Kind::TextMesh, &o, {cx - widest / 2, top, widest, total}});
     } else {
+        flushBatch();
         const auto* ps = o.get<ParticleSystem>();
         drawParticles(o, cx, cy, ps->radius * sy * ppu, f.alpha, now);
     }

@@ -72,6 +72,14 @@ private:
     /// texture's colour and alpha mods.
     void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle, SDL_RendererFlip flip);
     void forgetUnused();
+    /// Accelerated renderers: world emoji go into one batch of triangles from the emoji atlas, drawn in one
+    /// call, since each separate copy costs a draw call.
+    bool addToBatch(const std::string& glyph, const SDL_FRect& d, double angle, SDL_RendererFlip flip,
+                    SDL_Color c);
+    void flushBatch();
+    bool batching = false;
+    SDL_Texture* batchTexture = nullptr;
+    std::vector<SDL_Vertex> batch;
 
     struct BakeKey {
         SDL_Texture* texture;

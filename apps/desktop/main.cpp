@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -122,6 +123,23 @@ int bench(const ShotOptions& o, int frames, bool software) {
         "%.2f ms, worst %.2f ms; showing the frame mean %.2f ms; %zu pictures prepared\n",
         frames, w, h, rendererName.c_str(), e.activeSceneName().c_str(), mean(drawMs), worst(drawMs),
         mean(stepMs), worst(stepMs), mean(presentMs), ren ? drawer->bakesMade() : view.drawer().bakesMade());
+    // With --screenshot as well, the last frame as this renderer draws it.
+    if (!o.file.empty()) {
+        if (ren) {
+            drawer->draw(e);
+            SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (shot &&
+                SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) ==
+                    0 &&
+                IMG_SavePNG(shot, o.file.c_str()) == 0)
+                std::printf("wrote %s\n", o.file.c_str());
+            else
+                std::cerr << "reefhunt: " << o.file << ": " << SDL_GetError() << '\n';
+            SDL_FreeSurface(shot);
+        } else if (!view.save(o.file, error)) {
+            std::cerr << "reefhunt: " << error << '\n';
+        }
+    }
     drawer.reset();
     glyphs.reset();
     if (ren)
