@@ -267,7 +267,7 @@ void SceneDrawer::draw(Engine& e) {
         SDL_RenderClear(ren);
         background(e);
     }
-    batching = !software;
+    batching = !software || batchAlways;
     for (const WorldItem& item : items)
         drawWorldItem(item);
     flushBatch();

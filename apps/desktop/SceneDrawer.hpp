@@ -37,6 +37,9 @@ public:
     /// Pictures prepared a frame at most, past which moving things are drawn directly (-1: no limit, so
     /// a frame's pixels never depend on what earlier frames prepared, as screenshots need).
     void setBakeBudget(int perFrame) { bakeBudget = perFrame; }
+    /// Draws the world's emoji in one batch from the atlas whatever the renderer (accelerated renderers
+    /// always do; tests compare the two ways).
+    void setBatchAlways(bool on) { batchAlways = on; }
 
 private:
     struct WorldFrame {
@@ -78,6 +81,7 @@ private:
                     SDL_Color c);
     void flushBatch();
     bool batching = false;
+    bool batchAlways = false;
     SDL_Texture* batchTexture = nullptr;
     std::vector<SDL_Vertex> batch;
 

@@ -195,6 +195,32 @@ TEST_F(DrawTest, TheDesktopHostsVideoCoversTheScreenWithItsCountdownUntilItClose
     EXPECT_LT(changed(before, shot.draw(), W, 4).h(), H / 2) << "the cover is gone";
 }
 
+TEST_F(DrawTest, EmojiBatchedFromTheAtlasLookAsWhenCopiedOneByOne) {
+    // The two ways sample the glyph a little differently, so the batch must match the copy of the same
+    // turn and mirroring far better than the copy of the opposite turn, or of the unmirrored crab.
+    SceneObject& crab = shot.at("Crab");
+    auto pose = [&](float turn, float sx, bool batched) {
+        crab.transform.localEulerAngles = {0, 0, turn};
+        crab.transform.localScale = {sx, 1, 1};
+        shot.view.drawer().setBatchAlways(batched);
+        return shot.draw();
+    };
+    auto off = [](const Pixels& a, const Pixels& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (channelGap(a[i], b[i]) > 64)
+                ++n;
+        return n;
+    };
+    Pixels batched = pose(30, -1.2f, true);
+    Pixels same = pose(30, -1.2f, false);
+    Pixels otherTurn = pose(-30, -1.2f, false);
+    Pixels unmirrored = pose(30, 1.2f, false);
+    EXPECT_LT(off(batched, same) * 2, off(batched, otherTurn));
+    EXPECT_LT(off(batched, same) * 2, off(batched, unmirrored));
+    EXPECT_EQ(off(batched, pose(30, -1.2f, true)), 0); // and it draws the same every frame
+}
+
 TEST_F(DrawTest, TextPicturesAreMadeOnceNotEveryFrame) {
     shot.draw();
     std::size_t made = shot.view.glyphs().textTexturesMade();
