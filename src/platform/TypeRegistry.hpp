@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Component.hpp"
 #include "platform/TypeInfo.hpp"
 
 #include <map>
