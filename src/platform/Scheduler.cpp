@@ -211,38 +211,48 @@ void Scheduler::afterFrame() {
     }
     --walking;
 
+    // A one-off call hands its name over; a repeating one keeps it and is looked up by id, so that a
+    // frame of due calls copies no strings.
     dueCalls.clear();
     for (auto& inv : invocations) {
         if (!inv.cancelled && now + timeEpsilon >= inv.due) {
-            dueCalls.push_back(inv);
+            Invocation call{inv.target, {}, inv.due, inv.repeat, false, inv.id};
             if (inv.repeat > 0) {
                 inv.due += inv.repeat;
             } else {
+                call.name = std::move(inv.name);
                 inv.cancelled = true;
                 needsCompact = true;
             }
+            dueCalls.push_back(std::move(call));
         }
     }
     compact();
     for (const auto& call : dueCalls) {
         // A call cancelled by an earlier one in this pass does not run.
-        bool stillWanted =
-            call.repeat <= 0 || std::any_of(invocations.begin(), invocations.end(), [&](auto& i) {
-                return !i.cancelled && i.target == call.target && i.name == call.name;
-            });
-        if (!stillWanted || !call.target)
+        if (!call.target)
             continue;
-        if (const MessageEntry* m = call.target->type().message(call.name))
+        const std::string* name = &call.name;
+        if (call.repeat > 0) {
+            auto it = std::find_if(invocations.begin(), invocations.end(),
+                                   [&](const Invocation& i) { return i.id == call.id && !i.cancelled; });
+            if (it == invocations.end())
+                continue;
+            name = &it->name;
+        }
+        // The operation may add delayed calls (moving `invocations`), so the name is not used after it.
+        if (const MessageEntry* m = call.target->type().message(*name))
             m->invoke(*call.target, {});
         else
-            Log::write("Trying to Invoke method: " + std::string(call.target->type().name) + "." + call.name +
+            Log::write("Trying to Invoke method: " + std::string(call.target->type().name) + "." + *name +
                        " couldn't be called.");
     }
     dueCalls.clear();
 }
 
 void Scheduler::invoke(Component& target, std::string name, float delay, float repeat) {
-    invocations.push_back(Invocation{&target, std::move(name), now + delay, repeat});
+    invocations.push_back(
+        Invocation{&target, std::move(name), now + delay, repeat, false, nextInvocationId++});
 }
 
 void Scheduler::cancelInvoke(const Component& target, const std::string& name) {

@@ -60,6 +60,7 @@ private:
         double due;
         float repeat;
         bool cancelled = false;
+        std::uint64_t id = 0;
     };
     void resume(Entry& e);
     void finish(Entry& e);
@@ -70,6 +71,7 @@ private:
     std::vector<Invocation> invocations;
     std::vector<Invocation> dueCalls;
     std::uint64_t nextId = 1;
+    std::uint64_t nextInvocationId = 1;
     int walking = 0;
     bool needsCompact = false; ///< Something ended or was cancelled since the last compaction.
 };

@@ -3,6 +3,8 @@
 #include "support/Probe.hpp"
 #include "support/TestGame.hpp"
 
+#include "platform/Log.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -184,4 +186,16 @@ TEST_F(SchedulerTest, DelayedCallsRunByNameWhenDueAndCanBeCancelled) {
     EXPECT_FALSE(p->isInvoking("Ping"));
     w.step(5, 0.02f);
     EXPECT_EQ(takeJournal(), Lines{}) << "a cancelled call does not run";
+
+    p->invokeRepeating("Ping", 0.02f, 0.04f);
+    w.step(5, 0.02f); // due at 0.02, 0.06, 0.10
+    EXPECT_EQ(takeJournal(), (Lines{"p.Ping", "p.Ping", "p.Ping"}));
+    p->cancelInvoke();
+    w.step(5, 0.02f);
+    EXPECT_EQ(takeJournal(), Lines{});
+
+    Log::take();
+    p->invoke("NoSuchOperation", 0);
+    w.step();
+    EXPECT_TRUE(Log::contains("Trying to Invoke method: Probe.NoSuchOperation couldn't be called."));
 }
