@@ -4,6 +4,10 @@ target_compile_options(reefhunt_options INTERFACE -Wall -Wextra -Wpedantic -Wno-
 if(REEF_WERROR)
   target_compile_options(reefhunt_options INTERFACE -Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 at -O3 reports overlaps inside std::string's own copies that cannot happen (a known false alarm).
+  target_compile_options(reefhunt_options INTERFACE -Wno-restrict)
+endif()
 if(REEF_SANITIZE)
   target_compile_options(reefhunt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                     -fno-sanitize-recover=all)
