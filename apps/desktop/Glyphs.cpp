@@ -72,6 +72,22 @@ bool inStar(float u, float v) {
     return in;
 }
 
+// Turns a surface into a blended texture and frees the surface; smooth scaling for pictures drawn at
+// many sizes.
+Tex textureFrom(SDL_Renderer* ren, SDL_Surface* s, bool smooth) {
+    Tex t;
+    t.texture = SDL_CreateTextureFromSurface(ren, s);
+    t.w = s->w;
+    t.h = s->h;
+    SDL_FreeSurface(s);
+    if (t.texture) {
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        if (smooth)
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
 } // namespace
 
 bool Glyphs::open(SDL_Renderer* renderer, std::string& error) {
@@ -146,16 +162,8 @@ const Tex& Glyphs::emoji(const std::string& utf8) {
     if (it != emojiCache.end())
         return it->second;
     Tex t;
-    if (SDL_Surface* s = renderEmoji(utf8)) {
-        t.texture = SDL_CreateTextureFromSurface(ren, s);
-        t.w = s->w;
-        t.h = s->h;
-        SDL_FreeSurface(s);
-        if (t.texture) {
-            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-        }
-    }
+    if (SDL_Surface* s = renderEmoji(utf8))
+        t = textureFrom(ren, s, true);
     return emojiCache[utf8] = t;
 }
 
@@ -226,16 +234,7 @@ Tex Glyphs::makeShape(const std::string& name) {
     } else {
         SDL_FillRect(s, nullptr, 0xFFFFFFFF);
     }
-    Tex t;
-    t.texture = SDL_CreateTextureFromSurface(ren, s);
-    t.w = s->w;
-    t.h = s->h;
-    SDL_FreeSurface(s);
-    if (t.texture) {
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    }
-    return t;
+    return textureFrom(ren, s, true);
 }
 
 const Tex& Glyphs::shape(const std::string& name) {
@@ -258,12 +257,7 @@ const Tex& Glyphs::text(const std::string& utf8, int px, bool bold) {
     if (TTF_Font* f = font(px, bold); f && !utf8.empty()) {
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
         if (s) {
-            c.tex.texture = SDL_CreateTextureFromSurface(ren, s);
-            c.tex.w = s->w;
-            c.tex.h = s->h;
-            SDL_FreeSurface(s);
-            if (c.tex.texture)
-                SDL_SetTextureBlendMode(c.tex.texture, SDL_BLENDMODE_BLEND);
+            c.tex = textureFrom(ren, s, false);
             ++made;
         }
     }
