@@ -672,14 +672,21 @@ void Engine::destroyTree(SceneObject* object) {
 }
 
 void Engine::runDestroys() {
-    for (auto& d : delayedDestroys)
-        if (d.object && clock.time + 1e-5 >= d.due) {
+    // One pass: due ones join the queue, and those whose object is gone leave the list.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < delayedDestroys.size(); ++i) {
+        DelayedDestroy& d = delayedDestroys[i];
+        if (!d.object)
+            continue;
+        if (clock.time + 1e-5 >= d.due) {
             destroyQueue.push_back(d.object);
-            d.object = ObjectRef();
+            continue;
         }
-    delayedDestroys.erase(std::remove_if(delayedDestroys.begin(), delayedDestroys.end(),
-                                         [](const DelayedDestroy& d) { return !d.object; }),
-                          delayedDestroys.end());
+        if (kept != i)
+            delayedDestroys[kept] = d;
+        ++kept;
+    }
+    delayedDestroys.resize(kept);
     // The queues are swapped into kept buffers, so a quiet frame allocates nothing.
     dyingComponents.clear();
     dyingComponents.swap(componentDestroyQueue);
@@ -985,10 +992,20 @@ void Engine::runFixedSteps() {
         for (std::size_t i = 0; i < n; ++i)
             if (Component* c = fixedList[i]; c && c->started)
                 c->fixedUpdate();
+        // Bodies of one parent share its world pose; a body that moves the cached parent or one of its
+        // ancestors drops it.
+        Rigidbody2D::ParentPose pose;
         std::size_t nb = bodies.size();
         for (std::size_t i = 0; i < nb; ++i)
-            if (Rigidbody2D* b = bodies[i])
-                b->integrate(clock.fixedDeltaTime);
+            if (Rigidbody2D* b = bodies[i]) {
+                b->integrate(clock.fixedDeltaTime, pose);
+                for (const SceneObject* a = pose.parent ? &pose.parent->object() : nullptr; a;
+                     a = a->parent())
+                    if (a == &b->object()) {
+                        pose = {};
+                        break;
+                    }
+            }
         --walkingUpdates;
         ++routines.fixedSteps;
         routines.afterFixedStep();

@@ -4,6 +4,12 @@
 
 namespace reef {
 
+namespace {
+Vec3 mul3(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+} // namespace
+
 void Rigidbody2D::onEnable() {
     engine().registerBody(this);
 }
@@ -17,6 +23,34 @@ void Rigidbody2D::integrate(float dt) {
     Transform& t = transform();
     Vec3 p = t.position();
     t.setPosition({p.x + velocity.x * dt, p.y + velocity.y * dt, p.z});
+    if (angularVelocity != 0)
+        t.localEulerAngles.z += angularVelocity * dt;
+}
+
+void Rigidbody2D::integrate(float dt, ParentPose& cache) {
+    Transform& t = object().transform;
+    const SceneObject* parentObject = object().parent();
+    const Transform* p = parentObject ? &parentObject->transform : nullptr;
+    if (!p) {
+        integrate(dt);
+        return;
+    }
+    if (cache.parent != p) {
+        cache.parent = p;
+        cache.unrotated = p->unrotatedWorldPose(cache.position, cache.scale);
+    }
+    if (!cache.unrotated) {
+        integrate(dt);
+        return;
+    }
+    // The sums of position() and setPosition() for an unrotated parent, in the same order.
+    if (!isKinematic)
+        velocity.y += gravity * gravityScale * dt;
+    const Vec3 at = cache.position + mul3(cache.scale, t.localPosition);
+    const Vec3 to{at.x + velocity.x * dt, at.y + velocity.y * dt, at.z};
+    const Vec3 d = to - cache.position;
+    const Vec3 s = cache.scale;
+    t.localPosition = {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
     if (angularVelocity != 0)
         t.localEulerAngles.z += angularVelocity * dt;
 }

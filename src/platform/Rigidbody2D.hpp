@@ -28,6 +28,16 @@ public:
     /// Advances the body by `dt` seconds.
     void integrate(float dt);
 
+    /// The last parent pose a physics step worked out; bodies of one parent share it.
+    struct ParentPose {
+        const Transform* parent = nullptr;
+        bool unrotated = false;
+        Vec3 position, scale;
+    };
+    /// Advances the body as integrate() does, taking the parent's world pose from `cache` when it is the
+    /// same parent. The caller drops the cache once a body that may be an ancestor of it has moved.
+    void integrate(float dt, ParentPose& cache);
+
 private:
     friend class Engine;
     std::int32_t bodyIndex = -1;

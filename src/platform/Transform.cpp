@@ -52,6 +52,10 @@ Vec3 divide(Vec3 a, Vec3 b) {
 }
 } // namespace
 
+bool Transform::unrotatedWorldPose(Vec3& position, Vec3& scale) const {
+    return unrotatedPose(this, position, scale);
+}
+
 Transform* Transform::parent() const {
     SceneObject* p = owner ? owner->parent() : nullptr;
     return p ? &p->transform : nullptr;

@@ -36,6 +36,10 @@ public:
     /// World rotation only.
     Mat3 worldRotation() const;
 
+    /// World position and scale when neither this transform nor an ancestor is rotated (false otherwise);
+    /// the same values position() works with, for callers that move many children of one parent.
+    bool unrotatedWorldPose(Vec3& position, Vec3& scale) const;
+
 private:
     friend class SceneObject;
     SceneObject* owner = nullptr;
