@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <limits>
 
 namespace reef {
@@ -120,6 +121,7 @@ void Engine::postHostMessage(HostMessage m) {
 void Engine::setScreenSize(int width, int height) {
     screenW = std::max(1, width);
     screenH = std::max(1, height);
+    dropHitCache();
 }
 
 Camera* Engine::mainCamera() const {
@@ -337,6 +339,7 @@ SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles,
 }
 
 void Engine::reparent(SceneObject& child, SceneObject* parent) {
+    dropHitCache();
     auto removeFrom = [&](std::vector<SceneObject*>& list) {
         auto it = std::find(list.begin(), list.end(), &child);
         if (it != list.end())
@@ -388,6 +391,7 @@ void Engine::dontDestroyOnLoad(SceneObject* object) {
         root = root->parentObject;
     if (root->survivor)
         return;
+    dropHitCache();
     auto it = std::find(sceneRoots.begin(), sceneRoots.end(), root);
     if (it != sceneRoots.end())
         sceneRoots.erase(it);
@@ -494,6 +498,7 @@ std::vector<std::string> Engine::templateNames() const {
 // --- activation ---
 
 void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled) {
+    dropHitCache();
     for (Component* c : disabled) {
         if (!c->live)
             continue;
@@ -520,6 +525,7 @@ void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Compo
 }
 
 void Engine::componentAdded(Component& c) {
+    dropHitCache();
     if (!c.owner->activeInHierarchy())
         return;
     std::vector<Component*> enabled{&c}, disabled;
@@ -597,13 +603,16 @@ void Engine::unregisterCamera(Camera* camera) {
     cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
 }
 void Engine::registerCanvas(Canvas* canvas) {
+    dropHitCache();
     if (std::find(canvases.begin(), canvases.end(), canvas) == canvases.end())
         canvases.push_back(canvas);
 }
 void Engine::unregisterCanvas(Canvas* canvas) {
+    dropHitCache();
     canvases.erase(std::remove(canvases.begin(), canvases.end(), canvas), canvases.end());
 }
 void Engine::registerArea(CircleCollider2D* area) {
+    dropHitCache();
     if (area->areaIndex >= 0 && static_cast<std::size_t>(area->areaIndex) < areas.size() &&
         areas[area->areaIndex] == area)
         return;
@@ -611,6 +620,7 @@ void Engine::registerArea(CircleCollider2D* area) {
     areas.push_back(area);
 }
 void Engine::unregisterArea(CircleCollider2D* area) {
+    dropHitCache();
     if (area->areaIndex < 0 || static_cast<std::size_t>(area->areaIndex) >= areas.size() ||
         areas[area->areaIndex] != area)
         return;
@@ -622,6 +632,7 @@ void Engine::unregisterArea(CircleCollider2D* area) {
 // --- destruction ---
 
 void Engine::destroyNow(SceneObject* object) {
+    dropHitCache();
     std::vector<Component*> all;
     std::vector<SceneObject*> stack{object};
     while (!stack.empty()) {
@@ -696,6 +707,7 @@ void Engine::runDestroys() {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
         if (it == list.end())
             continue;
+        dropHitCache();
         if (c->live) {
             c->live = false;
             removeLive(c);
@@ -771,12 +783,24 @@ bool hiddenByClip(const SceneObject& o, double now) {
 }
 } // namespace
 
-SceneObject* Engine::uiHit(Vec2 p) const {
+void Engine::buildHitCache() const {
     EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
+    hitCacheValid = true;
+    hitCacheSystem = es;
+    hitCacheSkipHidden = es && es->skipHiddenByClip;
+    uiTargets.clear();
+    areaShapes.clear();
+    for (CircleCollider2D* a : areas) {
+        if (!a || !a->isActiveAndEnabled())
+            continue;
+        // The sums CircleCollider2D::contains makes, done once.
+        Vec3 c = a->transform().position();
+        Vec3 s = a->transform().lossyScale();
+        float r = a->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+        areaShapes.push_back({a, c.x + a->offset.x * s.x, c.y + a->offset.y * s.y, r, c.z});
+    }
     if (!es || !es->isActiveAndEnabled())
-        return nullptr;
-    SceneObject* hit = nullptr;
-    int hitOrder = std::numeric_limits<int>::min();
+        return;
     // The active root canvases in hierarchy order (scene roots, then survivors, children in order), as a
     // walk of the scene would meet them.
     struct Root {
@@ -809,7 +833,6 @@ SceneObject* Engine::uiHit(Vec2 p) const {
     for (const Root& root : uiRoots) {
         SceneObject& o = *root.object;
         int order = root.canvas->sortingOrder;
-        // Later in the hierarchy draws on top, so the last hit wins.
         std::function<void(SceneObject&)> visit = [&](SceneObject& e) {
             if (!e.activeInHierarchy())
                 return;
@@ -823,16 +846,30 @@ SceneObject* Engine::uiHit(Vec2 p) const {
             if (auto* t = e.get<Text>(); t && t->enabled() && t->raycastTarget)
                 target = true;
             ScreenRect r;
-            if (target && Canvas::screenRect(e, r) && r.contains(p) && order >= hitOrder) {
-                hit = &e;
-                hitOrder = order;
-            }
+            if (target && Canvas::screenRect(e, r))
+                uiTargets.push_back({&e, r, order});
             for (SceneObject* c : e.children())
                 visit(*c);
         };
         for (SceneObject* c : o.children())
             visit(*c);
     }
+}
+
+SceneObject* Engine::uiHit(Vec2 p) const {
+    EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
+    if (!es || !es->isActiveAndEnabled())
+        return nullptr;
+    if (!hitCacheValid || hitCacheSystem != es || hitCacheSkipHidden != es->skipHiddenByClip)
+        buildHitCache();
+    SceneObject* hit = nullptr;
+    int hitOrder = std::numeric_limits<int>::min();
+    // Later in the hierarchy draws on top, so the last hit wins.
+    for (const UiTarget& t : uiTargets)
+        if (t.rect.contains(p) && t.order >= hitOrder) {
+            hit = t.object;
+            hitOrder = t.order;
+        }
     return hit;
 }
 
@@ -840,16 +877,18 @@ SceneObject* Engine::areaHit(Vec2 p) const {
     Camera* cam = mainCamera();
     if (!cam)
         return nullptr;
+    if (!hitCacheValid)
+        buildHitCache();
     Vec3 w = cam->screenToWorld(p);
     SceneObject* best = nullptr;
     float bestZ = std::numeric_limits<float>::infinity();
-    for (CircleCollider2D* a : areas) {
-        if (!a || !a->isActiveAndEnabled() || !a->contains({w.x, w.y}))
+    for (const AreaShape& a : areaShapes) {
+        float dx = w.x - a.cx, dy = w.y - a.cy;
+        if (!(dx * dx + dy * dy <= a.radius * a.radius))
             continue;
-        float z = a->object().transform.position().z;
-        if (z < bestZ) {
-            bestZ = z;
-            best = &a->object();
+        if (a.z < bestZ) {
+            bestZ = a.z;
+            best = &a.area->object();
         }
     }
     return best;
@@ -922,12 +961,15 @@ void Engine::dispatchPointerUp(Vec2 p) {
 
 void Engine::runInput() {
     rawInput.beginFrame(frameEvents);
+    // The fixed steps and routines before this may have moved anything, and so may each press.
+    dropHitCache();
     for (const auto& e : frameEvents) {
         rawInput.apply(e);
         if (e.kind == InputState::Kind::PointerDown && e.code == 0)
             dispatchPointerDown(e.pos);
         else if (e.kind == InputState::Kind::PointerUp && e.code == 0)
             dispatchPointerUp(e.pos);
+        dropHitCache();
     }
     frameEvents.clear();
     framePresses.clear();
@@ -1054,6 +1096,7 @@ void Engine::step(float dt) {
     runStartsAndUpdates();
     routines.afterFrame();
     runDestroys();
+    dropHitCache();
 
     if (listsDirty)
         compactLists();

@@ -2,6 +2,7 @@
 #include "platform/App.hpp"
 #include "platform/Assets.hpp"
 #include "platform/AudioSource.hpp"
+#include "platform/Canvas.hpp"
 #include "platform/GameTime.hpp"
 #include "platform/InputState.hpp"
 #include "platform/NativeHost.hpp"
@@ -267,6 +268,25 @@ private:
     std::vector<Component*> dyingComponents;
     std::vector<ObjectRef> dyingObjects;
     std::vector<Component*> dragScratch;
+
+    // What a press can hit, worked out once and kept until anything could change it: the next frame, a
+    // change of the tree, activation or components, the screen size, or a press delivered to the game.
+    struct UiTarget {
+        SceneObject* object;
+        ScreenRect rect;
+        int order;
+    };
+    struct AreaShape {
+        CircleCollider2D* area;
+        float cx, cy, radius, z;
+    };
+    void dropHitCache() { hitCacheValid = false; }
+    void buildHitCache() const;
+    mutable bool hitCacheValid = false;
+    mutable const EventSystem* hitCacheSystem = nullptr;
+    mutable bool hitCacheSkipHidden = false;
+    mutable std::vector<UiTarget> uiTargets;
+    mutable std::vector<AreaShape> areaShapes;
 };
 
 } // namespace reef

@@ -3,10 +3,12 @@
 #include "support/Probe.hpp"
 #include "support/TestGame.hpp"
 
+#include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/CircleCollider2D.hpp"
 #include "platform/EventSystem.hpp"
 #include "platform/Log.hpp"
+#include "platform/RectTransform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,49 @@ TEST_F(EngineTest, APressGoesToTheUiFirstThenToTheFrontMostPressArea) {
     EXPECT_EQ(tap({360, 1000}), (Lines{"under.onPress", "under.onRelease"}))
         << "without an event system the UI takes nothing";
     EXPECT_EQ(tap({20, 20}), Lines{}) << "a press on nothing reaches nobody";
+}
+
+TEST_F(EngineTest, APressFindsControlsAndAreasWhereTheyAreNow) {
+    json camera = object("Main Camera", json::array({{{"type", "Camera"}, {"orthographicSize", 5}}}));
+    json button = object("Button", json::array({{{"type", "RectTransform"}, {"sizeDelta", {100, 100}}},
+                                                {{"type", "Button"}},
+                                                probe("button")}));
+    json shell =
+        object("Shell", json::array({probe("shell"), {{"type", "CircleCollider2D"}, {"radius", 1}}}));
+    w.loadScene(
+        "A",
+        json::array({camera, object("EventSystem", json::array({{{"type", "EventSystem"}}})),
+                     object("Canvas", json::array({{{"type", "Canvas"}}}), json::array({button})), shell}));
+    w.step();
+    Camera& cam = *e().mainCamera();
+    bool isUi = false;
+    ASSERT_EQ(e().hitTest({360, 640}, isUi), &w.at("Canvas/Button"));
+
+    // Moved between frames: the press follows, for controls, areas and a new screen size.
+    w.at("Canvas/Button").get<RectTransform>()->anchoredPosition = {200, 0};
+    w.at("Shell").transform.setPosition({2, 0, 0});
+    w.step();
+    EXPECT_EQ(e().hitTest({360, 640}, isUi), nullptr) << "neither is left at the middle";
+    EXPECT_EQ(e().hitTest({560, 640}, isUi), &w.at("Canvas/Button"));
+    EXPECT_EQ(e().hitTest(cam.worldToScreen({2, 0, 0}), isUi), &w.at("Shell"));
+    EXPECT_FALSE(isUi);
+    e().setScreenSize(1440, 2560);
+    EXPECT_EQ(e().hitTest({560, 640}, isUi), nullptr) << "the canvas scales with the screen";
+    EXPECT_EQ(e().hitTest({1120, 1280}, isUi), &w.at("Canvas/Button"));
+
+    // A press that switches the control off leaves a second press of the same frame to the area under it.
+    e().setScreenSize(720, 1280);
+    w.at("Shell").transform.setPosition({0, 0, 0});
+    w.at("Canvas/Button").get<RectTransform>()->anchoredPosition = {0, 0};
+    w.step();
+    takeJournal();
+    w.at("Canvas/Button").get<Button>()->addListener([&] { w.at("Canvas/Button").setActive(false); });
+    for (int i = 0; i < 2; ++i) {
+        e().input().pointerDown({360, 640});
+        e().input().pointerUp({360, 640});
+    }
+    w.step();
+    EXPECT_EQ(takeJournal(), (Lines{"button.onDisable", "shell.onPress", "shell.onRelease"}));
 }
 
 TEST_F(EngineTest, TheMainCameraIsTheOneTaggedSoElseTheFirstLiveOne) {
