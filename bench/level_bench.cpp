@@ -212,6 +212,9 @@ void BM_Press(benchmark::State& state) {
             target = c;
     const Vec2 at = level.engine().mainCamera()->worldToScreen(target->transform.position());
     bool isUi = false;
+    // The press must land on the hidden copy itself, or the figure times the wrong path.
+    if (level.engine().hitTest(at, isUi) != target || isUi)
+        state.SkipWithError("the press does not reach the hidden copy");
     for (auto _ : state)
         benchmark::DoNotOptimize(level.engine().hitTest(at, isUi));
     state.counters["copies"] = static_cast<double>(level.copies());
