@@ -262,7 +262,10 @@ SceneObject* Engine::adopt(std::unique_ptr<SceneObject> root) {
 }
 
 void Engine::enterWorld(SceneObject* root, bool) {
-    std::vector<SceneObject*> stack{root};
+    // Sized for a usual copy at once rather than grown step by step.
+    std::vector<SceneObject*> stack;
+    stack.reserve(16);
+    stack.push_back(root);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -272,6 +275,7 @@ void Engine::enterWorld(SceneObject* root, bool) {
             stack.push_back(c);
     }
     std::vector<Component*> enabled, disabled;
+    enabled.reserve(32);
     bool parentActive = root->parentObject ? root->parentObject->hierarchyActive : true;
     root->refreshActive(parentActive, enabled, disabled);
     applyActivation(enabled, disabled);
@@ -300,6 +304,7 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
 
 SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
     std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    map.reserve(16);
     SceneObject* copy = cloneTree(original, map);
     copy->name += "(Clone)";
     RemapRefs remap(map);
@@ -320,6 +325,7 @@ SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles,
     if (!t.proto)
         return nullptr;
     std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    map.reserve(16);
     SceneObject* copy = cloneTree(*t.proto, map);
     copy->name += "(Clone)";
     RemapRefs remap(map);
