@@ -284,6 +284,9 @@ json Driver::getOrSet(const json& c, bool set) {
         return {{"value", access.everything}};
     if (!access.found)
         bad("no field \"" + field + "\"");
+    // A written rectangle, scale or radius must count for the next tap in this frame too.
+    if (set)
+        e.layoutChanged();
     return {{"value", access.result}};
 }
 

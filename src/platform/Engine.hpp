@@ -161,6 +161,8 @@ public:
     bool clickUi(SceneObject* object);
     /// The UI object or press-area object a screen point would hit (for tools); nullptr if none.
     SceneObject* hitTest(Vec2 screen, bool& isUi) const;
+    /// Drops what presses keep of the layout until the next frame; tools call it after writing fields.
+    void layoutChanged() { dropHitCache(); }
 
     // --- audio ---
     /// Sounds started or stopped since the last take (front ends mix them).

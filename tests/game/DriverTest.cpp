@@ -205,6 +205,20 @@ TEST_F(DriverTest, PressTapDragKeyAndClickReachTheScene) {
     EXPECT_NE(fails({{"cmd", "key"}, {"code", "Escape"}}).find("key code"), std::string::npos);
 }
 
+TEST_F(DriverTest, ATapAfterASetInTheSameFrameSeesTheNewLayout) {
+    bootProbe();
+    EXPECT_EQ(ok({{"cmd", "tap"}, {"x", 360}, {"y", 280}})["hit"], "Canvas/ButtonOk");
+    // Shrink the button to the top tenth of the screen, then tap the same point before any frame runs.
+    ok({{"cmd", "set"},
+        {"path", "Canvas/ButtonOk"},
+        {"component", "RectTransform"},
+        {"field", "anchorMin"},
+        {"value", {0, 0.9}}});
+    json a = ok({{"cmd", "tap"}, {"x", 360}, {"y", 280}});
+    EXPECT_NE(a["hit"], "Canvas/ButtonOk") << "the press must not use the rectangle from before the set";
+    EXPECT_EQ(ok({{"cmd", "tap"}, {"x", 360}, {"y", 60}})["hit"], "Canvas/ButtonOk");
+}
+
 TEST_F(DriverTest, SendRunsAMessageAtOnceAndHostQueuesOneForTheNextFrame) {
     bootProbe();
     EXPECT_EQ(
