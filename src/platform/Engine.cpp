@@ -585,54 +585,63 @@ void Engine::compactList(std::vector<Component*>& list, std::int32_t Component::
     list.resize(out);
 }
 
-void Engine::registerBody(Rigidbody2D* body) {
-    // A copy carries its original's index; only an index that really points back at this body counts.
-    if (body->bodyIndex >= 0 && static_cast<std::size_t>(body->bodyIndex) < bodies.size() &&
-        bodies[body->bodyIndex] == body)
+namespace {
+// Lists of bodies and press areas keep each member's index in the member, so leaving costs nothing. A
+// copy carries its original's index; only an index that really points back at the member counts.
+template <class T> bool listed(const std::vector<T*>& list, const T* member, std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < list.size() && list[index] == member;
+}
+template <class T> void enlist(std::vector<T*>& list, T* member, std::int32_t& index) {
+    if (listed(list, member, index))
         return;
-    body->bodyIndex = static_cast<std::int32_t>(bodies.size());
-    bodies.push_back(body);
+    index = static_cast<std::int32_t>(list.size());
+    list.push_back(member);
+}
+template <class T> bool unlist(std::vector<T*>& list, T* member, std::int32_t& index) {
+    if (!listed(list, member, index))
+        return false;
+    list[index] = nullptr;
+    index = -1;
+    return true;
+}
+template <class T> void addOnce(std::vector<T*>& list, T* member) {
+    if (std::find(list.begin(), list.end(), member) == list.end())
+        list.push_back(member);
+}
+template <class T> void removeAll(std::vector<T*>& list, T* member) {
+    list.erase(std::remove(list.begin(), list.end(), member), list.end());
+}
+} // namespace
+
+void Engine::registerBody(Rigidbody2D* body) {
+    enlist(bodies, body, body->bodyIndex);
 }
 void Engine::unregisterBody(Rigidbody2D* body) {
-    if (body->bodyIndex < 0 || static_cast<std::size_t>(body->bodyIndex) >= bodies.size() ||
-        bodies[body->bodyIndex] != body)
-        return;
-    bodies[body->bodyIndex] = nullptr;
-    body->bodyIndex = -1;
-    listsDirty = true;
+    if (unlist(bodies, body, body->bodyIndex))
+        listsDirty = true;
 }
 void Engine::registerCamera(Camera* camera) {
-    if (std::find(cameras.begin(), cameras.end(), camera) == cameras.end())
-        cameras.push_back(camera);
+    addOnce(cameras, camera);
 }
 void Engine::unregisterCamera(Camera* camera) {
-    cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
+    removeAll(cameras, camera);
 }
 void Engine::registerCanvas(Canvas* canvas) {
     dropHitCache();
-    if (std::find(canvases.begin(), canvases.end(), canvas) == canvases.end())
-        canvases.push_back(canvas);
+    addOnce(canvases, canvas);
 }
 void Engine::unregisterCanvas(Canvas* canvas) {
     dropHitCache();
-    canvases.erase(std::remove(canvases.begin(), canvases.end(), canvas), canvases.end());
+    removeAll(canvases, canvas);
 }
 void Engine::registerArea(CircleCollider2D* area) {
     dropHitCache();
-    if (area->areaIndex >= 0 && static_cast<std::size_t>(area->areaIndex) < areas.size() &&
-        areas[area->areaIndex] == area)
-        return;
-    area->areaIndex = static_cast<std::int32_t>(areas.size());
-    areas.push_back(area);
+    enlist(areas, area, area->areaIndex);
 }
 void Engine::unregisterArea(CircleCollider2D* area) {
     dropHitCache();
-    if (area->areaIndex < 0 || static_cast<std::size_t>(area->areaIndex) >= areas.size() ||
-        areas[area->areaIndex] != area)
-        return;
-    areas[area->areaIndex] = nullptr;
-    area->areaIndex = -1;
-    listsDirty = true;
+    if (unlist(areas, area, area->areaIndex))
+        listsDirty = true;
 }
 
 // --- destruction ---
