@@ -43,6 +43,8 @@ TEST_F(SceneObjectTest, AMessageReachesEveryBehaviourThatHasTheOperationWithEach
         {"Ping", {}, "Ping"},
         {"TakeInt", 4, "TakeInt 4"},
         {"TakeInt", 2.9f, "TakeInt 2"},
+        {"TakeInt", 1e20f, "TakeInt 2147483647"},
+        {"TakeInt", -1e20f, "TakeInt -2147483648"},
         {"TakeFloat", 1.5f, "TakeFloat 1.50"},
         {"TakeFloat", 3, "TakeFloat 3.00"},
         {"TakeBool", true, "TakeBool true"},
