@@ -1,4 +1,5 @@
 #include "platform/DesktopHost.hpp"
+#include "support/SimDrive.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -113,27 +114,7 @@ std::vector<json> drive(const std::vector<json>& commands) {
     if (!mkdtemp(pattern))
         return {};
     const std::filesystem::path scratch = pattern;
-    const std::filesystem::path input = scratch / "commands.jsonl";
-    {
-        std::ofstream out(input);
-        for (const json& c : commands)
-            out << c.dump() << "\n";
-    }
-    const std::string command =
-        std::string("\"") + REEF_SIM + "\" drive < \"" + input.string() + "\" 2>/dev/null";
-    std::vector<json> replies;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::string line;
-        char buffer[8192];
-        while (fgets(buffer, sizeof buffer, pipe)) {
-            line += buffer;
-            if (!line.empty() && line.back() == '\n') {
-                replies.push_back(json::parse(line));
-                line.clear();
-            }
-        }
-        pclose(pipe);
-    }
+    std::vector<json> replies = reef::test::driveSim(commands, scratch);
     std::filesystem::remove_all(scratch);
     return replies;
 }

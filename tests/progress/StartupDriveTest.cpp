@@ -1,4 +1,6 @@
 // The shipped start-up scene driven through the automation driver binary, as QA scripts drive it.
+#include "support/SimDrive.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,29 +18,7 @@ namespace fs = std::filesystem;
 
 /// Runs `reefhunt-sim drive` on `commands` and answers its reply lines.
 std::vector<json> drive(const std::vector<json>& commands, const fs::path& scratch) {
-    const fs::path input = scratch / "commands.jsonl";
-    {
-        std::ofstream out(input);
-        for (const json& c : commands)
-            out << c.dump() << "\n";
-    }
-    const std::string command =
-        std::string("\"") + REEF_SIM + "\" drive < \"" + input.string() + "\" 2>/dev/null";
-    std::vector<json> replies;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return replies;
-    std::string line;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe)) {
-        line += buffer;
-        if (!line.empty() && line.back() == '\n') {
-            replies.push_back(json::parse(line));
-            line.clear();
-        }
-    }
-    pclose(pipe);
-    return replies;
+    return reef::test::driveSim(commands, scratch);
 }
 
 struct StartupDrive : ::testing::Test {
