@@ -55,14 +55,6 @@ ClipPose poseOf(const SceneObject& o, double now, bool& hidden) {
     return pose;
 }
 
-Mat3 scaleMatrix(Vec3 s) {
-    Mat3 m;
-    m.m[0][0] = s.x;
-    m.m[1][1] = s.y;
-    m.m[2][2] = s.z;
-    return m;
-}
-
 // A fixed pseudo-random number in [0, 1) for particle `i` of a system (the same every frame).
 float jitter(int i, int salt) {
     std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u ^ static_cast<std::uint32_t>(salt) * 40503u;
@@ -301,7 +293,7 @@ void SceneDrawer::collectWorld(const SceneObject& o, const WorldFrame& parent, d
     f.position = parent.position + parent.matrix * (tr.localPosition + pose.position);
     Vec3 s = tr.localScale;
     f.matrix = parent.matrix * Mat3::fromEuler(tr.localEulerAngles + pose.rotation) *
-               scaleMatrix({s.x * pose.scale.x, s.y * pose.scale.y, s.z * pose.scale.z});
+               Mat3::fromScale({s.x * pose.scale.x, s.y * pose.scale.y, s.z * pose.scale.z});
     f.alpha = parent.alpha * pose.alpha;
     if (const auto* sr = o.get<SpriteRenderer>(); sr && sr->enabled() && sr->sprite)
         items.push_back({&o, f, sr->sortingOrder, 0});

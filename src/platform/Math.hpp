@@ -66,6 +66,14 @@ struct Mat3 {
     }
     /// Rotation from Euler angles in degrees, applied z first, then x, then y.
     static Mat3 fromEuler(Vec3 deg);
+    /// A scale along the three axes.
+    static Mat3 fromScale(Vec3 s) {
+        Mat3 r;
+        r.m[0][0] = s.x;
+        r.m[1][1] = s.y;
+        r.m[2][2] = s.z;
+        return r;
+    }
     /// Euler angles in degrees (each in [0, 360)) of a pure rotation matrix.
     Vec3 toEuler() const;
 };

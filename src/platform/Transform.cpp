@@ -8,13 +8,6 @@
 namespace reef {
 
 namespace {
-Mat3 scaleMatrix(Vec3 s) {
-    Mat3 m;
-    m.m[0][0] = s.x;
-    m.m[1][1] = s.y;
-    m.m[2][2] = s.z;
-    return m;
-}
 bool rotated(const Transform& t) {
     return t.localEulerAngles.x != 0 || t.localEulerAngles.y != 0 || t.localEulerAngles.z != 0;
 }
@@ -62,7 +55,7 @@ Transform* Transform::parent() const {
 }
 
 Mat3 Transform::worldMatrix() const {
-    Mat3 local = Mat3::fromEuler(localEulerAngles) * scaleMatrix(localScale);
+    Mat3 local = Mat3::fromEuler(localEulerAngles) * Mat3::fromScale(localScale);
     Transform* p = parent();
     return p ? p->worldMatrix() * local : local;
 }
