@@ -1,0 +1,68 @@
+#include "TextMetrics.hpp"
+
+#include "Utf8.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace reef::draw {
+
+bool TextMetrics::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot read the text metrics";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!parse(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool TextMetrics::parse(const std::string& jsonText, std::string& error) {
+    auto j = nlohmann::json::parse(jsonText, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("regular") || !j["regular"].is_object() ||
+        !j.contains("bold") || !j["bold"].is_object()) {
+        error = "not text metrics";
+        return false;
+    }
+    auto face = [&](const nlohmann::json& table, std::map<char32_t, float>& into) {
+        into.clear();
+        for (const auto& [key, advance] : table.items()) {
+            if (!advance.is_number())
+                return false;
+            into[static_cast<char32_t>(std::stoul(key))] = advance.get<float>();
+        }
+        return true;
+    };
+    try {
+        if (!face(j["regular"], regular) || !face(j["bold"], boldFace)) {
+            error = "an advance that is not a number";
+            return false;
+        }
+    } catch (const std::exception&) {
+        error = "a code point that is not a number";
+        return false;
+    }
+    ascent = j.value("ascent", ascent);
+    descent = j.value("descent", descent);
+    fallback = j.value("fallback", fallback);
+    return true;
+}
+
+float TextMetrics::width(const std::string& utf8, float px, bool bold) const {
+    const auto& face = bold ? boldFace : regular;
+    float ems = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto it = face.find(decodeUtf8(utf8, i));
+        ems += it == face.end() ? fallback : it->second;
+    }
+    return ems * px;
+}
+
+} // namespace reef::draw
