@@ -6,9 +6,15 @@
 #include "DrawList.hpp"
 #include "TextMetrics.hpp"
 
+#include "platform/Math.hpp"
+
+#include <string>
+#include <vector>
+
 namespace reef {
 class Engine;
-}
+struct Sprite;
+} // namespace reef
 
 namespace reef::draw {
 
@@ -21,10 +27,55 @@ public:
     /// The last frame built.
     const Frame& frame() const { return out; }
 
+    /// Width in pixels of one line of text (emoji included) at `px` pixels to the em.
+    float lineWidth(const std::string& utf8, float px, bool bold) const;
+    /// Breaks `utf8` into lines no wider than `maxWidth` (at newlines and between words; 0: no limit).
+    std::vector<std::string> wrap(const std::string& utf8, float px, bool bold, float maxWidth) const;
+
 private:
+    struct WorldFrame {
+        Vec3 position;
+        Mat3 matrix;
+        float alpha = 1;
+    };
+    struct WorldItem {
+        const SceneObject* object;
+        WorldFrame frame;
+        int sortingOrder;
+        int kind; // 0 sprite, 1 text mesh, 2 particles
+    };
+    struct UiFrame {
+        float sx = 1, sy = 1, tx = 0, ty = 0; // pose offsets and scales, output pixels
+        float alpha = 1;
+        Color tint;
+        float fontScale = 1;
+    };
+
+    void collectWorld(const SceneObject& o, const WorldFrame& parent);
+    bool coversScreen(const WorldItem& item) const;
+    void worldItem(const WorldItem& item);
+    void ui(const SceneObject& o, const UiFrame& parent, float factor);
+    void image(const SceneObject& o, const Rect& r, Color c);
+    void uiText(const SceneObject& o, const Rect& r, Color c, float px);
+    void sprite(const SceneObject* source, const reef::Sprite& s, const Rect& r, float angle, bool flip,
+                Color c);
+    void particles(const SceneObject& o, float cx, float cy, float radiusPx, float alpha);
+    void hostLayer(Engine& e);
+    /// One line of text and emoji with its left edge at `x` and its middle at `cy`; a line without emoji
+    /// takes `slot` (its box) and `align`, so back ends align it by their own measure.
+    void line(const SceneObject* source, const std::string& utf8, float x, float cy, float px, bool bold,
+              Color c, const Rect* slot = nullptr, Align align = Align::Left);
+    void push(const SceneObject* source, decltype(Command::what) what);
+
     const Atlas& atlas;
     const TextMetrics& metrics;
     Frame out;
+    std::vector<WorldItem> items;
+    std::vector<const SceneObject*> canvases;
+    float ppu = 1; // pixels per world unit
+    Vec3 camera;
+    double now = 0;
+    int starCell = -1, ringCell = -1, rectCell = -1;
 };
 
 } // namespace reef::draw

@@ -1,6 +1,9 @@
 #pragma once
-// Textures the drawing reuses: colour emoji (one per glyph, made once), simple shapes, and text runs in
-// DejaVu Sans with emoji drawn as their own runs (SDL_ttf has no font fallback).
+// What the SDL drawing reuses: the emoji atlas as one texture with its index, the shared text metrics,
+// and text runs in DejaVu Sans made into textures once and kept while they are on screen.
+#include "Atlas.hpp"
+#include "TextMetrics.hpp"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -8,7 +11,6 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <vector>
 
 namespace reef::desktop {
 
@@ -18,37 +20,19 @@ struct Tex {
     int w = 0, h = 0;
 };
 
-/// One run of a text line: either plain text or a single emoji.
-struct TextRun {
-    std::string utf8;
-    bool emoji = false;
-};
-
 class Glyphs {
 public:
-    /// Opens the fonts; `error` names what is missing when it fails.
-    bool open(SDL_Renderer* renderer, std::string& error);
+    /// Opens the fonts and the art made at build time in `artDir`; `error` names what is missing when it
+    /// fails.
+    bool open(SDL_Renderer* renderer, std::string& error, const std::string& artDir = REEF_ART_DIR);
     ~Glyphs();
 
-    /// The colour texture of an emoji (white-tinted, so colour mods tint it); null texture when the font
-    /// has no such glyph.
-    const Tex& emoji(const std::string& utf8);
-    /// Where an emoji sits in the one texture that holds them all (for drawing many in one batch); false
-    /// when it does not fit there.
-    bool atlasCell(const std::string& utf8, SDL_Texture*& atlas, SDL_FRect& uv);
-    /// A white shape: "rect", "circle", "roundrect", "star", "ring".
-    const Tex& shape(const std::string& name);
-    /// White text at `px` pixels high.
+    /// The atlas picture (every emoji and white shape; colour mods tint it).
+    SDL_Texture* atlasTexture() const { return atlas; }
+    const draw::Atlas& atlasIndex() const { return index; }
+    const draw::TextMetrics& metrics() const { return textMetrics; }
+    /// White text at `px` pixels to the em.
     const Tex& text(const std::string& utf8, int px, bool bold);
-
-    /// Splits `utf8` into text and emoji runs.
-    std::vector<TextRun> runs(const std::string& utf8);
-    /// Width in pixels of `utf8` drawn at `px` (emoji included).
-    float width(const std::string& utf8, int px, bool bold);
-    /// Draws one line of runs with its left edge at x and its vertical centre at cy.
-    void drawLine(const std::string& utf8, float x, float cy, int px, bool bold, SDL_Color color);
-    /// Breaks `utf8` into lines no wider than `maxWidth` (at explicit newlines and between words).
-    std::vector<std::string> wrap(const std::string& utf8, int px, bool bold, float maxWidth);
 
     /// Forgets text textures not used for a while (once a frame).
     void endFrame();
@@ -57,18 +41,12 @@ public:
 
 private:
     TTF_Font* font(int px, bool bold);
-    Tex makeShape(const std::string& name);
-    SDL_Surface* renderEmoji(const std::string& utf8);
 
     SDL_Renderer* ren = nullptr;
-    TTF_Font* emojiFont = nullptr;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
-    std::map<std::string, Tex> emojiCache;
-    std::map<std::string, Tex> shapeCache;
     SDL_Texture* atlas = nullptr;
-    bool atlasFull = false;
-    int atlasNext = 0;
-    std::map<std::string, SDL_FRect> atlasCells;
+    draw::Atlas index;
+    draw::TextMetrics textMetrics;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
     struct CachedText {
         Tex tex;
         std::uint64_t lastUsed = 0;
@@ -76,7 +54,6 @@ private:
     std::map<std::tuple<std::string, int, bool>, CachedText> textCache;
     std::uint64_t frame = 0;
     std::size_t made = 0;
-    Tex none;
 };
 
 } // namespace reef::desktop
