@@ -214,6 +214,8 @@ void HOGGameController::start() {
             glass->setActive(false);
     if (auto* image = componentOf<Image>(TimerImage))
         image->color = GreenColor.toColor();
+    // The task window shows the clock before it runs: the level's full time, not what the scene held.
+    drawClock();
     setText(HintCoins, std::to_string(GeneralSettings::HINT_COST));
     startRoutine(CreateLevel());
 
@@ -448,20 +450,21 @@ void HOGGameController::showFoundCounter() {
 
 // --- clock, stars and finds ---
 
+void HOGGameController::drawClock() {
+    setText(TimerText, twoDigits(static_cast<int>(std::round(timeLeft))));
+    if (auto* image = componentOf<Image>(TimerImage))
+        image->fillAmount = (1 / totalTime) * timeLeft;
+}
+
 void HOGGameController::UpdateTimer() {
-    auto draw = [this] {
-        setText(TimerText, twoDigits(static_cast<int>(std::round(timeLeft))));
-        if (auto* image = componentOf<Image>(TimerImage))
-            image->fillAmount = (1 / totalTime) * timeLeft;
-    };
-    draw();
+    drawClock();
     if (timeLeft > 0)
         return;
     setInteractable(HintButton, false);
     ClearObjects();
     PauseTimer();
     timeLeft = 0;
-    draw();
+    drawClock();
     SoundManagerScript::playTimeUpSound();
     if (showIconsOnTop && foundObjects < numberOfHiddenObjects)
         foundObjects = numberOfHiddenObjects;
@@ -518,6 +521,9 @@ void HOGGameController::UpdateFoundObjects() {
 
 void HOGGameController::ShowHint() {
     if (attemptOver || GeneralSettings::totalCoins < hintCost)
+        return;
+    // A marker already on the board is the hint being paid for; a second purchase would buy nothing.
+    if (hintOn && engine().find(HOGhiddenObject::hintMarkerName))
         return;
     SoundManagerScript::playHintSound();
     const TemplateRef target = entry(objectList, hiddenObjectIndex);

@@ -154,7 +154,7 @@ public:
     void ChangeTimer(float changeValue);
     /// A wrong press: costs timeLoss seconds and shakes the play area.
     void Error();
-    /// Buys a hint when the coins reach the price.
+    /// Buys a hint when the coins reach the price and no bought marker is still shown.
     void ShowHint();
     /// Holds the hint control off.
     void DisableHint();
@@ -187,6 +187,7 @@ private:
     void leave(bool toMenu);
     void placeCopy(TemplateRef proto, Vec3 position, SceneObject& root, HOGhiddenObject*& names, bool hidden);
     void setCaption(const std::string& caption);
+    void drawClock();
     void showFoundCounter();
     void setHintAnimations(bool on);
     void showMenu(const ObjectRef& panel);

@@ -625,7 +625,10 @@ void GeneralSettings::DontRateDialog(std::string state) {
 }
 
 void GeneralSettings::CloseRateDialog() {
-    SceneObject* close = engine().find(closeRateButtonPath);
+    // The panel hangs inside its scene's canvas, so the path starts at the open panel wherever it is.
+    const std::string_view panelName = closeRateButtonPath.substr(0, closeRateButtonPath.find('/'));
+    SceneObject* panel = engine().find(panelName);
+    SceneObject* close = panel ? panel->findChild(closeRateButtonPath.substr(panelName.size() + 1)) : nullptr;
     if (!close || !engine().clickUi(close))
         Log::write("CloseRateDialog: no rate panel close control to press");
 }

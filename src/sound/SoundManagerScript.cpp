@@ -89,6 +89,9 @@ void SoundManagerScript::start() {
             }
         *slot.ref = ObjectRef(child);
     }
+    // A source that played by itself would ignore the switch; the scene asks here instead.
+    if (startMusic)
+        playMusic();
 }
 
 AudioSource* SoundManagerScript::sourceOf(const ObjectRef& ref) {

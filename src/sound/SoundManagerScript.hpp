@@ -29,12 +29,18 @@ public:
     static ObjectRef Star2;  ///< Child "Star2".
     static ObjectRef Star3;  ///< Child "Star3".
 
+    /// Starts the music through the music switch once the sources are taken (the level's own music).
+    bool startMusic = false;
+
+    void reflect(Reflector& r) override { r("startMusic", startMusic); }
+
     static void reflectStatics(Reflector& r);
     /// Forgets every source.
     static void resetStatics();
     static std::vector<MessageEntry> messages();
 
-    /// When its scene starts: takes the ten sources from the direct children of the same names.
+    /// When its scene starts: takes the ten sources from the direct children of the same names, then starts
+    /// the music if `startMusic` asks for it.
     void start() override;
 
     /// Plays the click sound when sound is on, restarting it if it plays.

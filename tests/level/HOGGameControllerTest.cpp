@@ -462,9 +462,9 @@ TEST_F(LevelHints, MarkerGoesOverTheFirstUnfoundCopyAndStaysSingle) {
     ASSERT_NE(marker, nullptr);
     EXPECT_FLOAT_EQ(marker->transform.position().x, first->transform.position().x);
     EXPECT_FLOAT_EQ(marker->transform.position().z, -2);
-    // A second purchase while a marker shows still charges, but makes no second marker.
+    // A second purchase while the bought marker shows charges nothing and makes no second marker.
     gc->ShowHint();
-    EXPECT_EQ(GeneralSettings::totalCoins, 3400);
+    EXPECT_EQ(GeneralSettings::totalCoins, 4200);
     int markers = 0;
     for (SceneObject* r : w.engine().roots())
         markers += r->name == "FindObject(Clone)";
