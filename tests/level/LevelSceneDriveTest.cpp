@@ -1,5 +1,6 @@
 // The shipped level scene played through the automation driver, the way a player meets it: the clock in
-// the task window, the level's music, the hint purchases, the rate panel and the host's close notice.
+// the task window, the level's music, the hint purchases, the rate panel and the host's close notice, the
+// pause panel and the back key.
 #include "game/Driver.hpp"
 
 #include "objects/HOGhiddenObject.hpp"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace reef;
@@ -69,13 +73,22 @@ protected:
     }
     /// A world object's centre in pixels from the top-left, as `tap` takes it.
     json screenPointOf(const std::string& path) {
-        Vec2 p = engine().mainCamera()->worldToScreen(engine().findByPath(path)->transform.position());
+        SceneObject* o = engine().findByPath(path);
+        if (!o) {
+            ADD_FAILURE() << "no " << path;
+            return {0, 0};
+        }
+        Vec2 p = engine().mainCamera()->worldToScreen(o->transform.position());
         return {p.x, static_cast<float>(engine().screenHeight()) - p.y};
     }
     /// The centre of a UI element's drawn rectangle in pixels from the top-left.
     json uiPointOf(const std::string& path) {
         ScreenRect r;
-        EXPECT_TRUE(Canvas::screenRect(*engine().findByPath(path), r)) << path;
+        SceneObject* o = engine().findByPath(path);
+        if (!o || !Canvas::screenRect(*o, r)) {
+            ADD_FAILURE() << "no drawn " << path;
+            return {0, 0};
+        }
         return {r.x + r.w / 2, static_cast<float>(engine().screenHeight()) - (r.y + r.h / 2)};
     }
     /// Taps a screen point and runs the frame that handles it; answers what the tap hit.
@@ -83,6 +96,26 @@ protected:
         json a = ok({{"cmd", "tap"}, {"x", at[0]}, {"y", at[1]}});
         step(1);
         return a;
+    }
+    /// The back key, and the frame that handles it.
+    void backKey() {
+        ok({{"cmd", "key"}, {"code", 27}});
+        step(2);
+    }
+    std::string scene() { return ok({{"cmd", "scene"}})["scene"].get<std::string>(); }
+    /// A hidden copy that a tap at its centre reaches while the level runs, and that point.
+    std::pair<std::string, json> reachableCopy() {
+        for (const std::string& path : hiddenCopies()) {
+            const json at = screenPointOf(path);
+            bool ui = true;
+            const Vec2 p{at[0].get<float>(),
+                         static_cast<float>(engine().screenHeight()) - at[1].get<float>()};
+            SceneObject* hit = engine().hitTest(p, ui);
+            if (hit && !ui && hit->path() == path)
+                return {path, at};
+        }
+        ADD_FAILURE() << "no hidden copy can be tapped";
+        return {};
     }
     Engine& engine() { return driver.game().engine(); }
 
@@ -190,6 +223,133 @@ TEST_F(LevelScene, TheHostsCloseNoticeClosesTheOpenRatePanelAsItsCloseControlWou
     step(20);
     EXPECT_FALSE(active(panel));
     EXPECT_EQ(ok({{"cmd", "hostcalls"}})["calls"], json::array()) << "closing is not a rating";
+}
+
+const std::string pausePanel = "Canvas/PausePanel";
+const std::string pauseControl = "Canvas/HUD/Bottom/PauseButton";
+
+TEST_F(LevelScene, PausedTheBoardAnswersNothingAndResumeRestoresPlay) {
+    enterLevel();
+    play();
+    const auto [copy, at] = reachableCopy();
+    ASSERT_FALSE(copy.empty());
+
+    tap(uiPointOf(pauseControl));
+    ASSERT_TRUE(controller("isPaused").get<bool>());
+    ASSERT_TRUE(active(pausePanel));
+    const float timeLeft = controller("timeLeft").get<float>();
+    for (const json& point : {at, uiPointOf("Canvas/HUD/TopRight/HintButton"), uiPointOf(pauseControl)}) {
+        const json hit = tap(point)["hit"];
+        EXPECT_TRUE(hit.is_string() && hit.get<std::string>().rfind(pausePanel, 0) == 0)
+            << "the panel takes the press at " << point.dump() << ", not " << hit;
+    }
+    step(50);
+    EXPECT_EQ(controller("foundObjects"), 0);
+    EXPECT_EQ(controller("timeLeft").get<float>(), timeLeft) << "no clock and no wrong press while paused";
+    EXPECT_EQ(shared("totalCoins"), 2000) << "no hint bought under the panel";
+
+    tap(uiPointOf(pausePanel + "/Window/ButtonResume"));
+    EXPECT_FALSE(controller("isPaused").get<bool>());
+    EXPECT_FALSE(active(pausePanel));
+    EXPECT_EQ(tap(at)["hit"], copy);
+    EXPECT_EQ(controller("foundObjects"), 1);
+    step(10);
+    EXPECT_LT(controller("timeLeft").get<float>(), timeLeft) << "the clock runs again";
+}
+
+TEST_F(LevelScene, ThePausePanelCoversEveryScreenShapeWithItsControlsAboveTheBanner) {
+    const int sizes[][2] = {{360, 640},  {540, 960},   {1080, 1920}, {1080, 2400},
+                            {768, 1024}, {1440, 1080}, {1920, 1080}};
+    for (const auto& size : sizes) {
+        const float w = static_cast<float>(size[0]), h = static_cast<float>(size[1]);
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        enterLevel(1, 1, {size[0], size[1]});
+        play();
+        tap(uiPointOf(pauseControl));
+        ASSERT_TRUE(active(pausePanel));
+        ScreenRect r;
+        ASSERT_TRUE(Canvas::screenRect(*engine().findByPath(pausePanel), r));
+        EXPECT_TRUE(r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h) << "covers the screen";
+        EXPECT_EQ(get(pausePanel, "Image", "color")[3], 1) << "opaque";
+        // The banner a phone shows along the bottom edge, as the desktop stand-in draws it.
+        const float banner = std::round(std::max(24.0f, 0.14f * std::min(w, h * 9 / 16)));
+        SceneObject* window = engine().findByPath(pausePanel + "/Window");
+        for (SceneObject* control : window->children()) {
+            ASSERT_TRUE(Canvas::screenRect(*control, r));
+            EXPECT_TRUE(r.x >= 0 && r.x + r.w <= w && r.y >= banner && r.y + r.h <= h)
+                << control->name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        }
+    }
+}
+
+TEST_F(LevelScene, ThePausePanelRestartsLeavesAndSwitchesSoundAndMusic) {
+    enterLevel();
+    play();
+    tap(uiPointOf(pauseControl));
+    tap(uiPointOf(pausePanel + "/Window/ButtonMusic"));
+    EXPECT_EQ(shared("musicOn"), 0);
+    EXPECT_FALSE(get("SoundManager/Music", "AudioSource", "isPlaying").get<bool>());
+    EXPECT_EQ(get(pausePanel + "/Window/ButtonMusic", "Image", "sprite"), "musicOff");
+    tap(uiPointOf(pausePanel + "/Window/ButtonSound"));
+    EXPECT_EQ(shared("soundOn"), 0);
+    EXPECT_EQ(get(pausePanel + "/Window/ButtonSound", "Image", "sprite"), "soundOff");
+
+    tap(uiPointOf(pausePanel + "/Window/ButtonRestart"));
+    step(1);
+    ASSERT_EQ(scene(), "JSGame");
+    EXPECT_TRUE(active("Canvas/QuestPanel")) << "the same level from its task window";
+    EXPECT_FALSE(active(pausePanel));
+
+    play();
+    tap(uiPointOf(pauseControl));
+    tap(uiPointOf(pausePanel + "/Window/ButtonMenu"));
+    step(1);
+    EXPECT_EQ(scene(), "JSMainMenu");
+}
+
+TEST_F(LevelScene, TheBackKeyPausesAndResumesTheLevel) {
+    enterLevel();
+    backKey();
+    EXPECT_FALSE(active(pausePanel)) << "the task window is not paused over";
+    play();
+    backKey();
+    EXPECT_TRUE(controller("isPaused").get<bool>());
+    EXPECT_TRUE(active(pausePanel));
+    backKey();
+    EXPECT_FALSE(controller("isPaused").get<bool>());
+    EXPECT_FALSE(active(pausePanel));
+}
+
+TEST_F(LevelScene, TheBackKeyOnAResultPanelDoesWhatItsMenuControlDoes) {
+    struct Case {
+        const char* name;
+        const char* panel;
+        bool win;
+    } cases[] = {{"win", "Canvas/WinnerPanel", true}, {"loss", "Canvas/LoserPanel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterLevel();
+        play();
+        if (c.win) {
+            for (const std::string& path : hiddenCopies())
+                ok({{"cmd", "press"}, {"path", path}});
+        } else {
+            ok({{"cmd", "set"},
+                {"path", "GCIcons"},
+                {"component", "HOGGameController"},
+                {"field", "timeLeft"},
+                {"value", 0.01}});
+        }
+        step(30);
+        ASSERT_TRUE(active(c.panel));
+        if (c.win) {
+            backKey();
+            EXPECT_EQ(scene(), "JSGame") << "the win panel's Menu waits for its stars";
+        }
+        step(300);
+        backKey();
+        EXPECT_EQ(scene(), "JSMainMenu");
+    }
 }
 
 } // namespace
