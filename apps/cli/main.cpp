@@ -1,5 +1,6 @@
 // reefhunt-sim: the game without drawing, for QA scripts, bots and tests.
 #include "Autoplay.hpp"
+#include "StandInHost.hpp"
 #include "game/Driver.hpp"
 #include "platform/Log.hpp"
 #include "platform/NativeHost.hpp"
@@ -18,7 +19,7 @@ std::unique_ptr<reef::PrefsStore> openPrefs(const std::string& dir, std::string&
 }
 
 int drive() {
-    reef::Driver driver(openPrefs);
+    reef::Driver driver(openPrefs, reef::StandInHost::make);
     std::string line;
     while (!driver.finished() && std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos)

@@ -1,5 +1,7 @@
 #include "Screenshot.hpp"
 
+#include "StandInHost.hpp"
+
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
@@ -59,10 +61,11 @@ SDL_Color OffscreenView::pixel(int x, int y) const {
 }
 
 bool runScript(Driver& driver, const ShotOptions& o, std::string& error) {
+    driver.setHostMaker(StandInHost::make);
     nlohmann::json boot{{"cmd", "boot"},
                         {"seed", o.seed},
                         {"screen", {o.width, o.height}},
-                        {"host", "desktop"},
+                        {"host", StandInHost::driverName},
                         {"prefs", "memory"}};
     if (!o.dataDir.empty())
         boot["data"] = o.dataDir;

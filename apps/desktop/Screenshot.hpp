@@ -51,7 +51,7 @@ struct ShotOptions {
     float frameTime = 1.0f / 60;
 };
 
-/// Boots a game in `driver` (desktop host, store in memory, the given seed and size), runs the script's
+/// Boots a game in `driver` (the host stand-in, store in memory, the given seed and size), runs the script's
 /// commands (a failing command stops with its line number and error) and steps the frames. False with
 /// `error` set on failure.
 bool runScript(Driver& driver, const ShotOptions& options, std::string& error);

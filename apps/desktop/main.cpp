@@ -8,7 +8,7 @@
 #include "Screenshot.hpp"
 
 #include "game/Game.hpp"
-#include "platform/DesktopHost.hpp"
+#include "StandInHost.hpp"
 #include "platform/SqlitePrefsStore.hpp"
 
 #include <CLI/CLI.hpp>
@@ -191,7 +191,7 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
         std::cerr << "reefhunt: " << error << '\n';
         return 1;
     }
-    DesktopHost host;
+    StandInHost host;
     DesktopApp app;
     Game game;
     BootOptions boot;

@@ -3,7 +3,6 @@
 #include "platform/Animation.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
-#include "platform/DesktopHost.hpp"
 #include "platform/FieldJson.hpp"
 #include "platform/Log.hpp"
 #include "platform/ParticleSystem.hpp"
@@ -93,7 +92,8 @@ std::optional<bool> playingState(const Component& c) {
 
 } // namespace
 
-Driver::Driver(PrefsOpener openPrefs) : opener(std::move(openPrefs)) {}
+Driver::Driver(PrefsOpener openPrefs, HostMaker makeHost)
+    : opener(std::move(openPrefs)), hostMaker(std::move(makeHost)) {}
 Driver::~Driver() = default;
 
 Engine& Driver::engine() {
@@ -168,9 +168,9 @@ json Driver::boot(const json& c) {
         newHost = std::make_unique<NoHost>();
     else if (hostKind == "recording")
         newHost = std::make_unique<RecordingHost>();
-    else if (hostKind == "desktop")
-        newHost = std::make_unique<DesktopHost>();
-    else
+    else if (hostMaker)
+        newHost = hostMaker(hostKind);
+    if (!newHost)
         bad("\"host\" is none, recording or desktop");
     std::unique_ptr<PrefsStore> newPrefs;
     if (prefsKind == "memory") {

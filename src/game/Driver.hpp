@@ -13,12 +13,15 @@ namespace reef {
 
 /// Opens the preferences store in a folder; empty with `error` set when it cannot.
 using PrefsOpener = std::function<std::unique_ptr<PrefsStore>(const std::string& dir, std::string& error)>;
+/// Makes the host that `boot` names with `host` beyond "none" and "recording" (the front ends' stand-in);
+/// null for a name it does not know.
+using HostMaker = std::function<std::unique_ptr<NativeHost>(const std::string& kind)>;
 
 /// The automation driver: one JSON command in, one JSON answer out. A bad command gets an error answer
 /// and the driver goes on.
 class Driver {
 public:
-    explicit Driver(PrefsOpener openPrefs = {});
+    explicit Driver(PrefsOpener openPrefs = {}, HostMaker makeHost = {});
     ~Driver();
 
     /// Runs one command line and returns its answer line.
@@ -27,6 +30,8 @@ public:
     nlohmann::json handle(const nlohmann::json& command);
     /// True after "quit".
     bool finished() const { return quit; }
+    /// Gives the hosts that boots may name from now on.
+    void setHostMaker(HostMaker makeHost) { hostMaker = std::move(makeHost); }
     /// The game being driven.
     Game& game() { return theGame; }
 
@@ -42,6 +47,7 @@ private:
 
     Game theGame;
     PrefsOpener opener;
+    HostMaker hostMaker;
     std::unique_ptr<PrefsStore> prefs;
     std::unique_ptr<NativeHost> host;
     float lastDt = 0.02f;

@@ -1,1 +1,1 @@
-reef_test(bridges_adbridge_tests InputTest.cpp TavorindCMSTest.cpp DesktopHostTest.cpp)
+reef_test(bridges_adbridge_tests InputTest.cpp TavorindCMSTest.cpp)

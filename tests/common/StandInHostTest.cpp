@@ -1,4 +1,4 @@
-#include "platform/DesktopHost.hpp"
+#include "StandInHost.hpp"
 #include "support/SimDrive.hpp"
 
 #include <gtest/gtest.h>
@@ -25,16 +25,16 @@ struct Inbox : HostMessageSink {
 
 using Lines = std::vector<std::string>;
 
-TEST(DesktopHost, GreetsTheGameWhenAttached) {
-    DesktopHost host;
+TEST(StandInHost, GreetsTheGameWhenAttached) {
+    StandInHost host;
     Inbox inbox;
     host.attach(inbox, 0);
     EXPECT_EQ(inbox.take(),
               (Lines{"GeneralSettings.HasInternetConnection(YES)", "TavorindCMS.onCMSReady(true)"}));
 }
 
-TEST(DesktopHost, RewardedVideoHoldsTheLockForThreeSecondsAndPaysAtTheEnd) {
-    DesktopHost host;
+TEST(StandInHost, RewardedVideoHoldsTheLockForThreeSecondsAndPaysAtTheEnd) {
+    StandInHost host;
     Inbox inbox;
     host.call("isActionLoaded", {std::string("cms_video_reward")});
     EXPECT_TRUE(inbox.take().empty()) << "answers wait for the next tick";
@@ -58,8 +58,8 @@ TEST(DesktopHost, RewardedVideoHoldsTheLockForThreeSecondsAndPaysAtTheEnd) {
     EXPECT_TRUE(inbox.take().empty());
 }
 
-TEST(DesktopHost, OtherActionsAreNotLoadedAndAdvertsLockForTwoSeconds) {
-    DesktopHost host;
+TEST(StandInHost, OtherActionsAreNotLoadedAndAdvertsLockForTwoSeconds) {
+    StandInHost host;
     Inbox inbox;
     host.call("isActionLoaded", {std::string("cms_app_exit")});
     host.tick(inbox, 1.0);
@@ -78,8 +78,8 @@ TEST(DesktopHost, OtherActionsAreNotLoadedAndAdvertsLockForTwoSeconds) {
     EXPECT_TRUE(inbox.take().empty());
 }
 
-TEST(DesktopHost, KeepsTheBannerFlagAndRecordsRatingAndAnalytics) {
-    DesktopHost host;
+TEST(StandInHost, KeepsTheBannerFlagAndRecordsRatingAndAnalytics) {
+    StandInHost host;
     host.call("showBanner", {std::string("cms_banner")});
     EXPECT_TRUE(host.bannerShown());
     host.call("hideBanner", {});
@@ -94,8 +94,8 @@ TEST(DesktopHost, KeepsTheBannerFlagAndRecordsRatingAndAnalytics) {
     EXPECT_EQ(host.recorded()[1].args, std::vector<HostArg>{std::string("no_user")});
 }
 
-TEST(DesktopHost, MalformedCallsAreHarmless) {
-    DesktopHost host;
+TEST(StandInHost, MalformedCallsAreHarmless) {
+    StandInHost host;
     Inbox inbox;
     host.call("isActionLoaded", {});
     host.call("isActionLoaded", {42});
@@ -119,7 +119,7 @@ std::vector<json> drive(const std::vector<json>& commands) {
     return replies;
 }
 
-TEST(DesktopHostDrive, RewardedVideoPaysTheVideoPriceAndLocksInputWhileItPlays) {
+TEST(StandInHostDrive, RewardedVideoPaysTheVideoPriceAndLocksInputWhileItPlays) {
     const json lock = {{"cmd", "get"}, {"class", "Input"}, {"field", "overRideNeeded"}};
     const json coins = {{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "totalCoins"}};
     const json price = {{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "coinsForVideo"}};
@@ -190,8 +190,8 @@ TEST(DesktopHostDrive, RewardedVideoPaysTheVideoPriceAndLocksInputWhileItPlays) 
                               "TavorindCMS.TurnOnUserInteraction()"}));
 }
 
-TEST(DesktopHost, KeepsOnlyRecentAnswersWhenNobodyTakesThem) {
-    DesktopHost host;
+TEST(StandInHost, KeepsOnlyRecentAnswersWhenNobodyTakesThem) {
+    StandInHost host;
     Inbox inbox;
     for (int i = 0; i < 300; ++i) {
         host.call("isActionLoaded", {std::string("x")});

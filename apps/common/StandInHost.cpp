@@ -1,4 +1,4 @@
-#include "platform/DesktopHost.hpp"
+#include "StandInHost.hpp"
 
 #include <utility>
 #include <variant>
@@ -19,7 +19,13 @@ std::string firstText(const std::vector<HostArg>& args) {
 
 } // namespace
 
-void DesktopHost::call(const std::string& method, const std::vector<HostArg>& args) {
+std::unique_ptr<NativeHost> StandInHost::make(const std::string& kind) {
+    if (kind != driverName)
+        return nullptr;
+    return std::make_unique<StandInHost>();
+}
+
+void StandInHost::call(const std::string& method, const std::vector<HostArg>& args) {
     if (method == "showBanner") {
         banner = true;
     } else if (method == "hideBanner") {
@@ -36,7 +42,7 @@ void DesktopHost::call(const std::string& method, const std::vector<HostArg>& ar
     }
 }
 
-void DesktopHost::post(HostMessageSink& sink, std::string object, std::string method, std::string arg) {
+void StandInHost::post(HostMessageSink& sink, std::string object, std::string method, std::string arg) {
     HostMessage m{std::move(object), std::move(method), std::move(arg)};
     // A window front end never takes the answers; keep only the recent ones.
     if (posted.size() >= 256)
@@ -45,13 +51,13 @@ void DesktopHost::post(HostMessageSink& sink, std::string object, std::string me
     sink.postHostMessage(std::move(m));
 }
 
-void DesktopHost::attach(HostMessageSink& sink, double gameTime) {
+void StandInHost::attach(HostMessageSink& sink, double gameTime) {
     lastTime = gameTime;
     post(sink, "GeneralSettings", "HasInternetConnection", "YES");
     post(sink, bridgeObject, "onCMSReady", "true");
 }
 
-void DesktopHost::tick(HostMessageSink& sink, double gameTime) {
+void StandInHost::tick(HostMessageSink& sink, double gameTime) {
     lastTime = gameTime;
     if (showing != Show::None && gameTime >= showEnd) {
         if (showing == Show::Video) {
@@ -86,13 +92,13 @@ void DesktopHost::tick(HostMessageSink& sink, double gameTime) {
     }
 }
 
-std::vector<HostMessage> DesktopHost::takeAnswers() {
+std::vector<HostMessage> StandInHost::takeAnswers() {
     std::vector<HostMessage> out;
     out.swap(posted);
     return out;
 }
 
-std::string DesktopHost::overlay() const {
+std::string StandInHost::overlay() const {
     switch (showing) {
     case Show::Video:
         return "Rewarded video";
@@ -103,7 +109,7 @@ std::string DesktopHost::overlay() const {
     }
 }
 
-float DesktopHost::overlaySecondsLeft() const {
+float StandInHost::overlaySecondsLeft() const {
     if (showing == Show::None)
         return 0;
     const double left = showEnd - lastTime;

@@ -1,16 +1,22 @@
 #pragma once
 #include "platform/NativeHost.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace reef {
 
-/// The desktop stand-in for the native host: every call succeeds; it keeps the banner flag that front
-/// ends draw and simulates the ad service's answers. A rewarded video (3 s of game time) or a full-screen
+/// The front ends' stand-in for the native host: every call succeeds; it keeps the banner flag that the
+/// frame shows and simulates the ad service's answers. A rewarded video (3 s of game time) or a full-screen
 /// advert (2 s) holds the input lock while it shows.
-class DesktopHost : public NativeHost {
+class StandInHost : public NativeHost {
 public:
+    /// What a driver's boot calls this host.
+    static constexpr const char* driverName = "desktop";
+    /// A new stand-in for the driver's `host` name `driverName`, else null.
+    static std::unique_ptr<NativeHost> make(const std::string& kind);
+
     /// The service's rewarded-video action.
     static constexpr const char* videoAction = "cms_video_reward";
     /// Seconds of game time a rewarded video runs.
