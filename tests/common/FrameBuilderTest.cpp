@@ -1,0 +1,318 @@
+// The frame description of scripted states of the shipped game, checked without any renderer.
+#include "FrameBuilder.hpp"
+#include "StandInHost.hpp"
+
+#include "game/Driver.hpp"
+#include "objects/HOGhiddenObject.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Canvas.hpp"
+#include "platform/SpriteRenderer.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace reef::draw {
+namespace {
+
+using nlohmann::json;
+
+Rect boundsOf(const Command& c) {
+    return std::visit(
+        [](const auto& w) -> Rect {
+            using T = std::decay_t<decltype(w)>;
+            if constexpr (std::is_same_v<T, Text>) {
+                return w.box;
+            } else if constexpr (std::is_same_v<T, Particles>) {
+                float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+                for (const Particle& p : w.items) {
+                    x0 = std::min(x0, p.x - p.size / 2);
+                    y0 = std::min(y0, p.y - p.size / 2);
+                    x1 = std::max(x1, p.x + p.size / 2);
+                    y1 = std::max(y1, p.y + p.size / 2);
+                }
+                return {x0, y0, x1 - x0, y1 - y0};
+            } else {
+                return w.rect;
+            }
+        },
+        c.what);
+}
+
+bool inside(const Rect& in, const Rect& out, float slack = 1) {
+    return in.x >= out.x - slack && in.y >= out.y - slack && in.x + in.w <= out.x + out.w + slack &&
+           in.y + in.h <= out.y + out.h + slack;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+::testing::Message show(const Rect& r) {
+    return ::testing::Message() << "(" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << ")";
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(atlas.load(REEF_ART_DIR "/atlas.json", error)) << error;
+        ASSERT_TRUE(metrics.load(REEF_ART_DIR "/text-metrics.json", error)) << error;
+    }
+
+    /// Boots the shipped game at w x h with the host stand-in and runs `commands`.
+    void play(int w, int h, const std::vector<json>& commands) {
+        run({{"cmd", "boot"}, {"seed", 1}, {"host", StandInHost::driverName}, {"screen", {w, h}}});
+        for (const json& c : commands)
+            run(c);
+    }
+    void run(const json& c) {
+        json a = driver.handle(c);
+        ASSERT_TRUE(a.value("ok", false)) << c.dump() << " -> " << a.dump();
+    }
+    Engine& engine() { return driver.game().engine(); }
+    const Frame& build() { return builder.build(engine()); }
+
+    /// An element's rectangle on the canvas in output pixels from the top-left, as the frame is laid out.
+    Rect uiRect(const SceneObject& o) {
+        ScreenRect r;
+        EXPECT_TRUE(Canvas::screenRect(o, r)) << o.name;
+        return {r.x, static_cast<float>(engine().screenHeight()) - r.y - r.h, r.w, r.h};
+    }
+    SceneObject& at(const std::string& path) {
+        SceneObject* o = engine().findByPath(path);
+        if (!o)
+            throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+
+    /// What must hold in every frame: nothing is drawn wholly off screen, every cell is the atlas's,
+    /// every text is there, fits its box, and sits in its element's rectangle (within two pixels: the
+    /// rasteriser's widths differ a little from the font's advances).
+    void everyFrameHolds(const Frame& f) {
+        Rect screen{0, 0, static_cast<float>(f.width), static_cast<float>(f.height)};
+        ASSERT_FALSE(f.commands.empty());
+        for (const Command& c : f.commands) {
+            Rect r = boundsOf(c);
+            SCOPED_TRACE(c.source ? c.source->name : std::string("(no object)"));
+            EXPECT_TRUE(overlaps(r, screen)) << "drawn off screen at " << show(r);
+            if (const auto* s = std::get_if<Sprite>(&c.what)) {
+                EXPECT_GE(s->cell, 0);
+                EXPECT_LT(s->cell, static_cast<int>(atlas.cells().size()));
+            }
+            if (const auto* p = std::get_if<Particles>(&c.what)) {
+                EXPECT_FALSE(p->items.empty());
+            }
+            const auto* t = std::get_if<Text>(&c.what);
+            if (!t)
+                continue;
+            EXPECT_FALSE(t->text.empty());
+            EXPECT_LE(metrics.width(t->text, t->size, t->bold), t->box.w + 2)
+                << t->text << " in " << show(t->box);
+            if (c.source && Canvas::canvasOf(*c.source)) {
+                Rect e = uiRect(*c.source);
+                EXPECT_TRUE(t->box.x >= e.x - 2 && t->box.x + t->box.w <= e.x + e.w + 2 &&
+                            t->box.y + t->box.h / 2 >= e.y && t->box.y + t->box.h / 2 <= e.y + e.h)
+                    << t->text << " at " << show(t->box) << " outside its element " << show(e);
+            }
+        }
+    }
+
+    /// The commands drawn for `o`.
+    std::vector<const Command*> from(const Frame& f, const SceneObject& o) {
+        std::vector<const Command*> out;
+        for (const Command& c : f.commands)
+            if (c.source == &o)
+                out.push_back(&c);
+        return out;
+    }
+    /// The commands drawn for `o` and everything under it.
+    std::vector<const Command*> under(const Frame& f, const SceneObject& o) {
+        std::vector<const Command*> out;
+        for (const Command& c : f.commands)
+            for (const SceneObject* s = c.source; s; s = s->parent())
+                if (s == &o) {
+                    out.push_back(&c);
+                    break;
+                }
+        return out;
+    }
+    bool hasText(const Frame& f, const std::string& text) {
+        return std::any_of(f.commands.begin(), f.commands.end(), [&](const Command& c) {
+            const auto* t = std::get_if<Text>(&c.what);
+            return t && t->text.find(text) != std::string::npos;
+        });
+    }
+
+    static inline Atlas atlas;
+    static inline TextMetrics metrics;
+    Driver driver{{}, StandInHost::make};
+    FrameBuilder builder{atlas, metrics};
+};
+
+const std::vector<json> toPicker = {{{"cmd", "step"}, {"frames", 60}},
+                                    {{"cmd", "click"}, {"path", "Canvas/MainPage/ButtonStart"}},
+                                    {{"cmd", "step"}, {"frames", 60}}};
+
+std::vector<json> toLevel() {
+    std::vector<json> c = toPicker;
+    c.push_back(
+        {{"cmd", "click"}, {"path", "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button"}});
+    c.push_back({{"cmd", "step"}, {"frames", 300}});
+    return c;
+}
+
+TEST_F(FrameTest, TheMainMenuShowsItsTitleAndButtonsWhereTheyArePressed) {
+    play(720, 1280, {{{"cmd", "step"}, {"frames", 60}}});
+    const Frame& f = build();
+    everyFrameHolds(f);
+    EXPECT_TRUE(hasText(f, "REEF HUNT"));
+    EXPECT_TRUE(hasText(f, "PLAY"));
+    const SceneObject& start = at("Canvas/MainPage/ButtonStart");
+    auto press =
+        std::find_if(f.presses.begin(), f.presses.end(), [&](const Press& p) { return p.object == &start; });
+    ASSERT_NE(press, f.presses.end());
+    EXPECT_TRUE(press->ui);
+    for (const Command* c : from(f, start))
+        EXPECT_TRUE(inside(boundsOf(*c), press->rect)) << "the button is drawn where it is pressed";
+}
+
+TEST_F(FrameTest, ThePickerShowsEveryLevelButtonOfWorldOne) {
+    play(720, 1280, toPicker);
+    const Frame& f = build();
+    everyFrameHolds(f);
+    const SceneObject& grid = at("Canvas/LevelPicker/WorldsHolder/World1/Page/Grid");
+    ASSERT_FALSE(grid.children().empty());
+    for (const SceneObject* level : grid.children()) {
+        SCOPED_TRACE(level->name);
+        EXPECT_FALSE(under(f, *level).empty());
+    }
+}
+
+TEST_F(FrameTest, ALevelShowsTheTargetInTheCaptionAndEveryHiddenCopyInThePlayArea) {
+    // A phone's screen in CSS pixels and the canvas's own reference size.
+    const std::pair<int, int> sizes[] = {{720, 1280}, {390, 844}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        play(w, h, toLevel());
+        const Frame& f = build();
+        everyFrameHolds(f);
+
+        // The hidden copies: every one drawn, inside the play area between the edge markers.
+        Camera* cam = engine().mainCamera();
+        auto toScreen = [&](const char* path) {
+            Vec2 s = cam->worldToScreen(at(path).transform.position());
+            return Vec2{s.x, static_cast<float>(h) - s.y};
+        };
+        Vec2 top = toScreen("GCIcons/PlayArea/edgeTop"), bottom = toScreen("GCIcons/PlayArea/edgeBottom");
+        Vec2 left = toScreen("GCIcons/PlayArea/edgeLeft"), right = toScreen("GCIcons/PlayArea/edgeRight");
+        Rect area{left.x, top.y, right.x - left.x, bottom.y - top.y};
+        ASSERT_GT(area.w, 0);
+        ASSERT_GT(area.h, 0);
+        int target = -1, copies = 0;
+        std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+            if (const auto* hidden = o.get<HOGhiddenObject>();
+                hidden && hidden->isHidden && o.activeInHierarchy()) {
+                ++copies;
+                std::vector<const Command*> drawn = under(f, o);
+                ASSERT_FALSE(drawn.empty()) << o.name;
+                // Where the camera puts the copy, give or take its clips' wiggle.
+                Vec2 at = cam->worldToScreen(o.transform.position());
+                at.y = static_cast<float>(h) - at.y;
+                for (const Command* c : drawn) {
+                    Rect r = boundsOf(*c);
+                    EXPECT_TRUE(inside(r, area, 2))
+                        << o.name << " at " << show(r) << " outside " << show(area);
+                    EXPECT_NEAR(r.x + r.w / 2, at.x, r.w / 2) << o.name;
+                    EXPECT_NEAR(r.y + r.h / 2, at.y, r.h / 2) << o.name;
+                    if (const auto* s = std::get_if<Sprite>(&c->what))
+                        target = s->cell;
+                }
+                return;
+            }
+            for (const SceneObject* k : o.children())
+                walk(*k);
+        };
+        walk(at("GCIcons"));
+        ASSERT_GT(copies, 0);
+
+        // The caption names the target with its picture, inside the caption's bar.
+        std::vector<const Command*> bar = from(f, at("TopBar/Base"));
+        ASSERT_EQ(bar.size(), 1u);
+        ASSERT_GE(target, 0);
+        Rect box = boundsOf(*bar[0]);
+        EXPECT_TRUE(std::any_of(f.commands.begin(), f.commands.end(),
+                                [&](const Command& c) {
+                                    const auto* s = std::get_if<Sprite>(&c.what);
+                                    return s && s->cell == target && inside(s->rect, box);
+                                }))
+            << "the caption bar " << show(box) << " shows the target's picture";
+    }
+}
+
+TEST_F(FrameTest, TheWinPanelShowsTheResultAndItsButtonsOverTheLevel) {
+    play(720, 1280, toLevel());
+    // Press every hidden copy as the player would.
+    std::vector<const SceneObject*> targets;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        if (const auto* hidden = o.get<HOGhiddenObject>();
+            hidden && hidden->isHidden && o.activeInHierarchy())
+            targets.push_back(&o);
+        for (const SceneObject* k : o.children())
+            walk(*k);
+    };
+    walk(at("GCIcons"));
+    ASSERT_FALSE(targets.empty());
+    for (const SceneObject* t : targets) {
+        // The driver names the n-th child of a name as Name[n].
+        const auto& siblings = t->parent()->children();
+        long n = std::count_if(siblings.begin(), std::find(siblings.begin(), siblings.end(), t),
+                               [&](const SceneObject* o) { return o->name == t->name; });
+        run({{"cmd", "press"},
+             {"path", "GCIcons/PlayArea/edgeTop/" + t->name + "[" + std::to_string(n) + "]"}});
+    }
+    run({{"cmd", "step"}, {"frames", 300}});
+    const Frame& f = build();
+    everyFrameHolds(f);
+    const SceneObject& panel = at("Canvas/WinnerPanel");
+    ASSERT_TRUE(panel.activeInHierarchy());
+    EXPECT_FALSE(from(f, at("Canvas/WinnerPanel/Window/CoinsText")).empty());
+    EXPECT_FALSE(from(f, at("Canvas/WinnerPanel/Window/ButtonNext")).empty());
+    // The panel lies over the level: its window is drawn after every hidden copy.
+    auto index = [&](const SceneObject& o) {
+        for (std::size_t i = 0; i < f.commands.size(); ++i)
+            if (f.commands[i].source == &o)
+                return static_cast<long>(i);
+        return -1L;
+    };
+    EXPECT_GT(index(at("Canvas/WinnerPanel/Window")), index(at("GCIcons/Background")));
+}
+
+TEST_F(FrameTest, AnAdvertCoversEverythingWithItsCountdownUntilItCloses) {
+    play(720, 1280, {{{"cmd", "step"}, {"frames", 60}}});
+    engine().callHost("startAction", {std::string(StandInHost::videoAction)});
+    run({{"cmd", "step"}, {"frames", 2}});
+    const Frame& f = build();
+    everyFrameHolds(f);
+    // The cover comes after everything the game draws, then its title and seconds left.
+    auto cover = std::find_if(f.commands.begin(), f.commands.end(), [&](const Command& c) {
+        const auto* fill = std::get_if<Fill>(&c.what);
+        return !c.source && fill && fill->rect == Rect{0, 0, 720, 1280} && fill->colour.a > 0.9f;
+    });
+    ASSERT_NE(cover, f.commands.end());
+    for (auto it = cover + 1; it != f.commands.end(); ++it)
+        EXPECT_EQ(it->source, nullptr) << "the game draws nothing over the advert";
+    EXPECT_TRUE(hasText(f, "Rewarded video"));
+    EXPECT_TRUE(hasText(f, "3 s"));
+
+    run({{"cmd", "step"}, {"frames", 4 * 60}});
+    const Frame& after = build();
+    EXPECT_FALSE(hasText(after, "Rewarded video"));
+}
+
+} // namespace
+} // namespace reef::draw
