@@ -10,6 +10,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Image.hpp"
 #include "platform/ParticleSystem.hpp"
+#include "platform/Poses.hpp"
 #include "platform/RectTransform.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/Text.hpp"
@@ -29,28 +30,6 @@ Color mul(Color a, Color b) {
 }
 Rgba rgba(Color c) {
     return {c.r, c.g, c.b, c.a};
-}
-
-// The pose that the object's playing clips give it now; `hidden` when a clip hides it while it plays.
-ClipPose poseOf(const SceneObject& o, double now, bool& hidden) {
-    ClipPose pose;
-    auto apply = [&](ClipRef clip, double start, bool playing) {
-        if (!clip)
-            return;
-        ClipPose p = sampleClip(*clip, static_cast<float>(now - start));
-        pose.position = pose.position + p.position;
-        pose.scale = {pose.scale.x * p.scale.x, pose.scale.y * p.scale.y, pose.scale.z * p.scale.z};
-        pose.rotation = pose.rotation + p.rotation;
-        pose.alpha *= p.alpha;
-        if (!clip->active && playing)
-            hidden = true;
-    };
-    if (const Animation* a = o.get<Animation>(); a && a->enabled())
-        apply(a->current, a->startTime, a->isPlaying());
-    if (const Animator* a = o.get<Animator>(); a && a->enabled() && a->current)
-        apply(a->current, a->startTime,
-              a->current->loop || now < a->startTime + static_cast<double>(a->current->length));
-    return pose;
 }
 
 // A fixed pseudo-random number in [0, 1) for particle `i` of a system (the same every frame).
@@ -224,17 +203,9 @@ void FrameBuilder::collectWorld(const SceneObject& o, const WorldFrame& parent) 
         canvases.push_back(&o);
         return;
     }
-    bool hidden = false;
-    ClipPose pose = poseOf(o, now, hidden);
-    if (hidden)
-        return;
-    const Transform& tr = o.transform;
     WorldFrame f;
-    f.position = parent.position + parent.matrix * (tr.localPosition + pose.position);
-    Vec3 s = tr.localScale;
-    f.matrix = parent.matrix * Mat3::fromEuler(tr.localEulerAngles + pose.rotation) *
-               Mat3::fromScale({s.x * pose.scale.x, s.y * pose.scale.y, s.z * pose.scale.z});
-    f.alpha = parent.alpha * pose.alpha;
+    if (!Poses::worldChild(parent, o, now, f))
+        return;
     if (const auto* sr = o.get<SpriteRenderer>(); sr && sr->enabled() && sr->sprite)
         items.push_back({&o, f, sr->sortingOrder, 0});
     if (const auto* tm = o.get<TextMesh>(); tm && tm->enabled() && !tm->text.empty())
@@ -454,28 +425,14 @@ void FrameBuilder::uiText(const SceneObject& o, const Rect& r, Color c, float px
 void FrameBuilder::ui(const SceneObject& o, const UiFrame& parent, float factor) {
     if (!o.activeInHierarchy())
         return;
-    bool hidden = false;
-    ClipPose pose = poseOf(o, now, hidden);
-    if (hidden)
-        return;
-    ScreenRect sr;
-    if (!Canvas::screenRect(o, sr))
-        return;
-    // To output pixels from the top-left, then through the poses of the ancestors.
-    Rect raw{sr.x, static_cast<float>(out.height) - sr.y - sr.h, sr.w, sr.h};
+    ScreenRect laid;
     UiFrame f = parent;
-    Rect r{raw.x * f.sx + f.tx, raw.y * f.sy + f.ty, raw.w * f.sx, raw.h * f.sy};
-    const RectTransform* rt = o.get<RectTransform>();
-    Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-    float pvx = r.x + r.w * pivot.x, pvy = r.y + r.h * (1 - pivot.y);
-    // The element's own pose: scale about its pivot, then the offset (canvas units, y up).
-    f.sx *= pose.scale.x;
-    f.sy *= pose.scale.y;
-    f.tx = (f.tx - pvx) * pose.scale.x + pvx + pose.position.x * factor;
-    f.ty = (f.ty - pvy) * pose.scale.y + pvy - pose.position.y * factor;
-    f.alpha *= pose.alpha;
+    if (!Canvas::screenRect(o, laid) || !Poses::uiChild(parent.pose, o, laid, factor, now, f.pose))
+        return;
     f.fontScale *= std::fabs(o.transform.localScale.y);
-    r = {raw.x * f.sx + f.tx, raw.y * f.sy + f.ty, raw.w * f.sx, raw.h * f.sy};
+    // To output pixels from the top-left.
+    ScreenRect posed = f.pose.place(laid);
+    Rect r{posed.x, static_cast<float>(out.height) - posed.y - posed.h, posed.w, posed.h};
     if (const auto* b = o.get<Button>(); b && b->enabled()) {
         if (!b->interactable)
             f.tint = mul(f.tint, {0.62f, 0.62f, 0.62f, 0.7f});
@@ -486,17 +443,17 @@ void FrameBuilder::ui(const SceneObject& o, const UiFrame& parent, float factor)
     }
     if (const auto* img = o.get<Image>(); img && img->enabled()) {
         Color c = mul(img->color, f.tint);
-        c.a *= f.alpha;
+        c.a *= f.pose.alpha;
         image(o, r, c);
     }
     if (const auto* txt = o.get<reef::Text>(); txt && txt->enabled() && !txt->text.empty()) {
         Color c = mul(txt->color, f.tint);
-        c.a *= f.alpha;
-        uiText(o, r, c, static_cast<float>(txt->fontSize) * factor * f.fontScale * std::fabs(f.sy));
+        c.a *= f.pose.alpha;
+        uiText(o, r, c, static_cast<float>(txt->fontSize) * factor * f.fontScale * std::fabs(f.pose.sy));
     }
     if (const auto* ps = o.get<ParticleSystem>(); ps && ps->enabled() && ps->isPlaying())
-        particles(o, r.x + r.w / 2, r.y + r.h / 2, ps->radius * factor * f.fontScale * std::fabs(f.sy),
-                  f.alpha);
+        particles(o, r.x + r.w / 2, r.y + r.h / 2, ps->radius * factor * f.fontScale * std::fabs(f.pose.sy),
+                  f.pose.alpha);
     for (const SceneObject* c : o.children())
         ui(*c, f, factor);
 }

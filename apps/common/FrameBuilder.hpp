@@ -1,12 +1,14 @@
 #pragma once
 // Decides what one frame of the engine shows: the sea, the world's sprites, text meshes and particles far
 // to near, the UI canvases in hierarchy order, then what the host shows (the banner strip, a full-screen
-// advert with its countdown). Clip poses, hidden-by-clip, sorting and the canvas scaling live here.
+// advert with its countdown). Sorting and the canvas scaling live here; clip poses and hidden-by-clip come
+// from Poses, which the press routing uses too.
 #include "Atlas.hpp"
 #include "DrawList.hpp"
 #include "TextMetrics.hpp"
 
 #include "platform/Math.hpp"
+#include "platform/Poses.hpp"
 
 #include <string>
 #include <vector>
@@ -33,11 +35,7 @@ public:
     std::vector<std::string> wrap(const std::string& utf8, float px, bool bold, float maxWidth) const;
 
 private:
-    struct WorldFrame {
-        Vec3 position;
-        Mat3 matrix;
-        float alpha = 1;
-    };
+    using WorldFrame = Poses::World;
     struct WorldItem {
         const SceneObject* object;
         WorldFrame frame;
@@ -45,8 +43,7 @@ private:
         int kind; // 0 sprite, 1 text mesh, 2 particles
     };
     struct UiFrame {
-        float sx = 1, sy = 1, tx = 0, ty = 0; // pose offsets and scales, output pixels
-        float alpha = 1;
+        Poses::Ui pose;
         Color tint;
         float fontScale = 1;
     };

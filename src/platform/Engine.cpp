@@ -8,6 +8,7 @@
 #include "platform/EventSystem.hpp"
 #include "platform/Image.hpp"
 #include "platform/Log.hpp"
+#include "platform/Poses.hpp"
 #include "platform/Reflector.hpp"
 #include "platform/Rigidbody2D.hpp"
 #include "platform/Text.hpp"
@@ -786,33 +787,38 @@ bool Engine::clickUi(SceneObject* object) {
     return true;
 }
 
-namespace {
-// The rule the front ends draw by: a clip with "active" false hides its object while it plays.
-bool hiddenByClip(const SceneObject& o, double now) {
-    if (const Animation* a = o.get<Animation>();
-        a && a->enabled() && a->current && !a->current->active && a->isPlaying())
-        return true;
-    if (const Animator* a = o.get<Animator>(); a && a->enabled() && a->current && !a->current->active)
-        return a->current->loop || now < a->startTime + static_cast<double>(a->current->length);
-    return false;
-}
-} // namespace
-
 void Engine::buildHitCache() const {
     EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
+    const double now = clock.time;
     hitCacheValid = true;
     hitCacheSystem = es;
-    hitCacheSkipHidden = es && es->skipHiddenByClip;
+    hitCacheTime = now;
     uiTargets.clear();
     areaShapes.clear();
     for (CircleCollider2D* a : areas) {
         if (!a || !a->isActiveAndEnabled())
             continue;
-        // The sums CircleCollider2D::contains makes, done once.
-        Vec3 c = a->transform().position();
-        Vec3 s = a->transform().lossyScale();
-        float r = a->radius * std::max(std::fabs(s.x), std::fabs(s.y));
-        areaShapes.push_back({a, c.x + a->offset.x * s.x, c.y + a->offset.y * s.y, r, c.z});
+        const SceneObject& o = a->object();
+        if (Canvas::canvasOf(o)) {
+            // An area laid over a screen page: its clips move it in canvas units, so only their hiding
+            // counts (a closed page takes no drags).
+            if (Poses::hidden(o, now))
+                continue;
+            // The sums CircleCollider2D::contains makes, done once.
+            Vec3 c = a->transform().position();
+            Vec3 s = a->transform().lossyScale();
+            float r = a->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+            areaShapes.push_back({a, c.x + a->offset.x * s.x, c.y + a->offset.y * s.y, r, c.z});
+            continue;
+        }
+        // Where it is drawn: a copy's intro clip grows its press area with its picture.
+        Poses::World w;
+        if (!Poses::world(o, now, w))
+            continue;
+        Vec3 c = w.position + w.matrix * Vec3{a->offset.x, a->offset.y, 0};
+        float sx = std::hypot(w.matrix.m[0][0], w.matrix.m[1][0]);
+        float sy = std::hypot(w.matrix.m[0][1], w.matrix.m[1][1]);
+        areaShapes.push_back({a, c.x, c.y, a->radius * std::max(sx, sy), c.z});
     }
     if (!es || !es->isActiveAndEnabled())
         return;
@@ -848,10 +854,14 @@ void Engine::buildHitCache() const {
     for (const Root& root : uiRoots) {
         SceneObject& o = *root.object;
         int order = root.canvas->sortingOrder;
-        std::function<void(SceneObject&)> visit = [&](SceneObject& e) {
-            if (!e.activeInHierarchy())
-                return;
-            if (es->skipHiddenByClip && hiddenByClip(e, clock.time))
+        float factor = root.canvas->scaleFactor();
+        // Each element's rectangle where its clips and its ancestors' clips put it now, as it is drawn.
+        std::function<void(SceneObject&, const Poses::Ui&)> visit = [&](SceneObject& e,
+                                                                        const Poses::Ui& above) {
+            ScreenRect laid;
+            Poses::Ui f;
+            if (!e.activeInHierarchy() || !Canvas::screenRect(e, laid) ||
+                !Poses::uiChild(above, e, laid, factor, now, f))
                 return;
             bool target = false;
             if (auto* b = e.get<Button>(); b && b->enabled())
@@ -860,14 +870,22 @@ void Engine::buildHitCache() const {
                 target = true;
             if (auto* t = e.get<Text>(); t && t->enabled() && t->raycastTarget)
                 target = true;
-            ScreenRect r;
-            if (target && Canvas::screenRect(e, r))
-                uiTargets.push_back({&e, r, order});
+            if (target) {
+                ScreenRect r = f.place(laid);
+                uiTargets.push_back(
+                    {&e,
+                     {std::fmin(r.x, r.x + r.w), std::fmin(r.y, r.y + r.h), std::fabs(r.w), std::fabs(r.h)},
+                     order});
+            }
             for (SceneObject* c : e.children())
-                visit(*c);
+                visit(*c, f);
         };
+        ScreenRect screen{0, 0, static_cast<float>(screenW), static_cast<float>(screenH)};
+        Poses::Ui top;
+        if (!Poses::uiChild(Poses::Ui{}, o, screen, factor, now, top))
+            continue;
         for (SceneObject* c : o.children())
-            visit(*c);
+            visit(*c, top);
     }
 }
 
@@ -875,7 +893,7 @@ SceneObject* Engine::uiHit(Vec2 p) const {
     EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
     if (!es || !es->isActiveAndEnabled())
         return nullptr;
-    if (!hitCacheValid || hitCacheSystem != es || hitCacheSkipHidden != es->skipHiddenByClip)
+    if (!hitCacheValid || hitCacheSystem != es || hitCacheTime != clock.time)
         buildHitCache();
     SceneObject* hit = nullptr;
     int hitOrder = std::numeric_limits<int>::min();
@@ -892,7 +910,7 @@ SceneObject* Engine::areaHit(Vec2 p) const {
     Camera* cam = mainCamera();
     if (!cam)
         return nullptr;
-    if (!hitCacheValid)
+    if (!hitCacheValid || hitCacheTime != clock.time)
         buildHitCache();
     Vec3 w = cam->screenToWorld(p);
     SceneObject* best = nullptr;
@@ -958,7 +976,7 @@ void Engine::dispatchPointerUp(Vec2 p) {
         if (b)
             b->pressed = false;
         ScreenRect r;
-        if (b && Canvas::screenRect(*control, r) && r.contains(p))
+        if (b && Poses::uiRect(*control, clock.time, r) && r.contains(p))
             clickUi(control);
     }
     pressedControl = ObjectRef();

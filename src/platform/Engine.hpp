@@ -286,7 +286,7 @@ private:
     void buildHitCache() const;
     mutable bool hitCacheValid = false;
     mutable const EventSystem* hitCacheSystem = nullptr;
-    mutable bool hitCacheSkipHidden = false;
+    mutable double hitCacheTime = 0; ///< Game time the poses were taken at.
     mutable std::vector<UiTarget> uiTargets;
     mutable std::vector<AreaShape> areaShapes;
 };

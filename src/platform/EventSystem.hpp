@@ -13,11 +13,6 @@ namespace reef {
 class EventSystem : public Reflected<EventSystem> {
 public:
     static constexpr std::string_view typeName = "EventSystem";
-    /// When true, screen controls hidden by a playing clip that hides its object (a closed panel) take
-    /// no presses, as they are not drawn.
-    bool skipHiddenByClip = false;
-
-    void reflect(Reflector& r) override { r("skipHiddenByClip", skipHiddenByClip); }
     void onEnable() override;
     void onDisable() override;
     /// The current event system of `engine`, or nullptr.

@@ -1,7 +1,7 @@
 // The shipped main menu, driven by taps where its controls are drawn and by the back key, as a player
 // drives it: every page and popup can be reached and left, and a level starts from its picker button.
 #include "menus/MainMenuPopupManagerScript.hpp"
-#include "platform/Canvas.hpp"
+#include "platform/Poses.hpp"
 #include "platform/Text.hpp"
 #include "progress/GeneralSettings.hpp"
 #include "support/TestGame.hpp"
@@ -21,7 +21,7 @@ protected:
     void tap(const std::string& path) {
         SceneObject& target = game.at(path);
         ScreenRect r;
-        ASSERT_TRUE(Canvas::screenRect(target, r)) << path << " is not on the screen";
+        ASSERT_TRUE(Poses::uiRect(target, game.engine().time().time, r)) << path << " is not on the screen";
         Vec2 p{r.x + r.w / 2, r.y + r.h / 2};
         bool ui = false;
         SceneObject* hit = game.engine().hitTest(p, ui);

@@ -3,6 +3,7 @@
 #include "support/Probe.hpp"
 #include "support/TestGame.hpp"
 
+#include "platform/Assets.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/CircleCollider2D.hpp"
@@ -359,6 +360,71 @@ TEST_F(EngineTest, APressFindsControlsAndAreasWhereTheyAreNow) {
     }
     w.step();
     EXPECT_EQ(takeJournal(), (Lines{"button.onDisable", "shell.onPress", "shell.onRelease"}));
+}
+
+// A press hits what the drawing shows: clips move, scale and hide controls and press areas, through
+// their ancestors, and the release check of a click uses the same place.
+TEST_F(EngineTest, APressHitsControlsAndAreasWhereTheirClipsPutThem) {
+    Assets& a = e().assets();
+    // Slides up 300 canvas units over a second and stays there; grows from a fifth; hides while it loops.
+    a.addClip({"SlideUp", 1, false, {{0, {0, 0, 0}}, {1, {0, 300, 0}}}, {}, {}, {}, true});
+    a.addClip({"Grow", 1, false, {}, {{0, {0.2f, 0.2f, 1}}, {1, {1, 1, 1}}}, {}, {}, true});
+    a.addClip({"Closed", 1, true, {}, {}, {}, {}, false});
+    auto animated = [](const char* clip) {
+        return json{{"type", "Animation"}, {"clip", {{"clip", clip}}}, {"playAutomatically", true}};
+    };
+    auto button = [](const std::string& name, float y) {
+        return object(
+            name,
+            json::array({{{"type", "RectTransform"}, {"anchoredPosition", {0, y}}, {"sizeDelta", {100, 100}}},
+                         {{"type", "Button"},
+                          {"onClick", {{{"target", "Receiver"}, {"op", "TakeString"}, {"arg", name}}}}}}));
+    };
+    auto area = [](const std::string& name, float x, json clip) {
+        json o =
+            object(name, json::array({probe(name), {{"type", "CircleCollider2D"}, {"radius", 1}}, clip}));
+        o["transform"] = {{"position", {x, -3, 0}}};
+        return o;
+    };
+    json camera = object("Main Camera", json::array({{{"type", "Camera"}, {"orthographicSize", 5}}}));
+    json window = object(
+        "Window", json::array({{{"type", "RectTransform"}, {"sizeDelta", {400, 400}}}, animated("SlideUp")}),
+        json::array({button("Yes", 0)}));
+    json closed = object(
+        "ClosedPage", json::array({{{"type", "RectTransform"}, {"sizeDelta", {0, 0}}}, animated("Closed")}),
+        json::array({button("Hidden", -400)}));
+    w.loadScene(
+        "A",
+        json::array({camera, object("EventSystem", json::array({{{"type", "EventSystem"}}})),
+                     object("Canvas", json::array({{{"type", "Canvas"}}}), json::array({window, closed})),
+                     object("Receiver", json::array({probe("ui")})), area("Copy", -2, animated("Grow")),
+                     area("Closed", 2, animated("Closed"))}));
+    w.step(26); // half way through the slide
+    takeJournal();
+    bool isUi = false;
+    EXPECT_EQ(e().hitTest({360, 640 + 150 + 40}, isUi), &w.at("Canvas/Window/Yes")) << "half way up";
+    EXPECT_EQ(e().hitTest({360, 640 - 40}, isUi), nullptr) << "no longer where it was laid out";
+    EXPECT_EQ(e().hitTest({360, 640 - 400}, isUi), nullptr) << "a control its page's clip hides";
+    Camera& cam = *e().mainCamera();
+    // The copy's press area has grown to about 0.6 of its radius; the hidden one takes nothing.
+    EXPECT_EQ(e().hitTest(cam.worldToScreen({-2, -3, 0}), isUi), &w.at("Copy"));
+    EXPECT_EQ(e().hitTest(cam.worldToScreen({-2 + 0.8f, -3, 0}), isUi), nullptr);
+    EXPECT_EQ(e().hitTest(cam.worldToScreen({2, -3, 0}), isUi), nullptr);
+
+    w.step(30); // the slide and the growth are over; the hiding clip loops on
+    takeJournal();
+    auto tap = [&](Vec2 p) {
+        e().input().pointerDown(p);
+        e().input().pointerUp(p);
+        w.step();
+        return takeJournal();
+    };
+    EXPECT_EQ(tap({360, 640 + 300}), (Lines{"ui.TakeString Yes"}))
+        << "pressed and released where it is drawn";
+    EXPECT_EQ(tap({360, 640}), Lines{});
+    EXPECT_EQ(tap({360, 640 - 400}), Lines{});
+    EXPECT_EQ(tap(cam.worldToScreen({-2 + 0.8f, -3, 0})), (Lines{"Copy.onPress", "Copy.onRelease"}));
+    EXPECT_EQ(tap(cam.worldToScreen({2, -3, 0})), Lines{});
 }
 
 TEST_F(EngineTest, TheMainCameraIsTheOneTaggedSoElseTheFirstLiveOne) {
