@@ -1,9 +1,8 @@
 #include "Atlas.hpp"
 
-#include <nlohmann/json.hpp>
+#include "platform/SceneLoader.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace reef::draw {
 
@@ -25,14 +24,14 @@ std::string withoutSelectors(std::string_view s) {
 } // namespace
 
 bool Atlas::load(const std::string& indexPath, std::string& error) {
-    std::ifstream in(indexPath);
-    if (!in) {
-        error = indexPath + ": cannot read the atlas index";
+    nlohmann::json j;
+    try {
+        j = SceneLoader::readJson(indexPath);
+    } catch (const SceneError& e) {
+        error = e.what();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), error)) {
+    if (!take(j, error)) {
         error = indexPath + ": " + error;
         return false;
     }
@@ -41,7 +40,15 @@ bool Atlas::load(const std::string& indexPath, std::string& error) {
 
 bool Atlas::parse(const std::string& jsonText, std::string& error) {
     auto j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("cells") || !j["cells"].is_array()) {
+    if (j.is_discarded()) {
+        error = "not an atlas index";
+        return false;
+    }
+    return take(j, error);
+}
+
+bool Atlas::take(const nlohmann::json& j, std::string& error) {
+    if (!j.is_object() || !j.contains("cells") || !j["cells"].is_array()) {
         error = "not an atlas index";
         return false;
     }

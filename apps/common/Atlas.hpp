@@ -3,6 +3,8 @@
 // picture and its index are made at build time (tools/make_art.py) from the colour emoji font.
 #include "DrawList.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ public:
     int height() const { return h; }
 
 private:
+    bool take(const nlohmann::json& index, std::string& error);
+
     std::vector<Cell> all;
     std::map<std::string, int, std::less<>> byName;
     int w = 0, h = 0;

@@ -1,24 +1,22 @@
 #include "SoundBank.hpp"
 
-#include <nlohmann/json.hpp>
+#include "platform/SceneLoader.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace reef {
 
 using nlohmann::json;
 
 bool SoundBank::load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot read";
+    json doc;
+    try {
+        doc = SceneLoader::readJson(file);
+    } catch (const SceneError& e) {
+        error = e.what();
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json doc = json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc.is_object()) {
         error = file + ": not valid JSON";
         return false;
     }

@@ -2,22 +2,21 @@
 
 #include "Utf8.hpp"
 
-#include <nlohmann/json.hpp>
+#include "platform/SceneLoader.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace reef::draw {
 
 bool TextMetrics::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read the text metrics";
+    nlohmann::json j;
+    try {
+        j = SceneLoader::readJson(path);
+    } catch (const SceneError& e) {
+        error = e.what();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), error)) {
+    if (!take(j, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -26,8 +25,16 @@ bool TextMetrics::load(const std::string& path, std::string& error) {
 
 bool TextMetrics::parse(const std::string& jsonText, std::string& error) {
     auto j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("regular") || !j["regular"].is_object() ||
-        !j.contains("bold") || !j["bold"].is_object()) {
+    if (j.is_discarded()) {
+        error = "not text metrics";
+        return false;
+    }
+    return take(j, error);
+}
+
+bool TextMetrics::take(const nlohmann::json& j, std::string& error) {
+    if (!j.is_object() || !j.contains("regular") || !j["regular"].is_object() || !j.contains("bold") ||
+        !j["bold"].is_object()) {
         error = "not text metrics";
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The text font's advance widths, made at build time from the font the front ends draw with
 // (tools/make_art.py), so every front end breaks lines and lays out text runs at the same places.
+#include <nlohmann/json_fwd.hpp>
+
 #include <map>
 #include <string>
 
@@ -21,6 +23,8 @@ public:
     float lineHeight(float px) const { return px * (ascent + descent); }
 
 private:
+    bool take(const nlohmann::json& metrics, std::string& error);
+
     std::map<char32_t, float> regular, boldFace; ///< advances in ems
     float ascent = 0.93f, descent = 0.24f, fallback = 0.6f;
 };
