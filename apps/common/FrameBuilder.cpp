@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace reef::draw {
 
@@ -157,9 +158,62 @@ void FrameBuilder::line(const SceneObject* source, const std::string& utf8, floa
     }
 }
 
+namespace {
+
+// Moves a command drawn on the game's screen to its place in the window.
+void shift(Command& c, float dx, float dy) {
+    std::visit(
+        [&](auto& w) {
+            using T = std::decay_t<decltype(w)>;
+            if constexpr (std::is_same_v<T, Text>) {
+                w.box.x += dx;
+                w.box.y += dy;
+            } else if constexpr (std::is_same_v<T, Particles>) {
+                for (Particle& p : w.items) {
+                    p.x += dx;
+                    p.y += dy;
+                }
+            } else {
+                w.rect.x += dx;
+                w.rect.y += dy;
+            }
+        },
+        c.what);
+}
+
+} // namespace
+
 const Frame& FrameBuilder::build(Engine& e) {
-    out.width = e.screenWidth();
-    out.height = e.screenHeight();
+    const ScreenFit& fit = e.screenFit();
+    build(e, fit);
+    if (fit.width == fit.windowWidth && fit.height == fit.windowHeight)
+        return out;
+    // The game is described on its own screen, then moved to its place in the window; the bands are
+    // drawn last, over anything that strays off the game's edges (copies flying away at a win).
+    float dx = static_cast<float>(fit.x), dy = static_cast<float>(fit.windowHeight - fit.y - fit.height);
+    for (Command& c : out.commands)
+        shift(c, dx, dy);
+    for (Press& p : out.presses) {
+        p.rect.x += dx;
+        p.rect.y += dy;
+    }
+    out.width = fit.windowWidth;
+    out.height = fit.windowHeight;
+    Camera* cam = e.mainCamera();
+    Color base = cam ? cam->backgroundColor : Color{0.05f, 0.2f, 0.4f, 1};
+    Rgba band{base.r * 0.45f, base.g * 0.45f, base.b * 0.5f, 1};
+    float gw = static_cast<float>(fit.width), gh = static_cast<float>(fit.height);
+    float ww = static_cast<float>(fit.windowWidth), wh = static_cast<float>(fit.windowHeight);
+    for (Rect r : {Rect{0, 0, dx, wh}, Rect{dx + gw, 0, ww - dx - gw, wh}, Rect{dx, 0, gw, dy},
+                   Rect{dx, dy + gh, gw, wh - dy - gh}})
+        if (r.w > 0 && r.h > 0)
+            push(nullptr, Fill{r, band, 0});
+    return out;
+}
+
+void FrameBuilder::build(Engine& e, const ScreenFit& fit) {
+    out.width = fit.width;
+    out.height = fit.height;
     out.commands.clear();
     out.presses.clear();
     items.clear();
@@ -193,7 +247,6 @@ const Frame& FrameBuilder::build(Engine& e) {
     for (const SceneObject* c : canvases)
         ui(*c, UiFrame{}, c->get<Canvas>()->scaleFactor());
     hostLayer(e);
-    return out;
 }
 
 void FrameBuilder::collectWorld(const SceneObject& o, const WorldFrame& parent) {

@@ -15,6 +15,7 @@
 
 namespace reef {
 class Engine;
+struct ScreenFit;
 struct Sprite;
 } // namespace reef
 
@@ -24,7 +25,8 @@ class FrameBuilder {
 public:
     FrameBuilder(const Atlas& atlas, const TextMetrics& metrics);
 
-    /// Describes the frame `engine` shows now, over its whole screen; valid until the next build.
+    /// Describes the frame `engine` shows now over its whole window: the game where the engine's
+    /// ScreenFit puts it, plain sea-coloured bands beside it; valid until the next build.
     const Frame& build(Engine& engine);
     /// The last frame built.
     const Frame& frame() const { return out; }
@@ -48,6 +50,8 @@ private:
         float fontScale = 1;
     };
 
+    /// The game's own screen, from its top-left corner.
+    void build(Engine& engine, const ScreenFit& fit);
     void collectWorld(const SceneObject& o, const WorldFrame& parent);
     bool coversScreen(const WorldItem& item) const;
     void worldItem(const WorldItem& item);

@@ -114,7 +114,7 @@ int takeScreenshot(const ShotOptions& o, std::ostream& err) {
     }
     Engine& e = driver.game().engine();
     OffscreenView view;
-    if (!view.open(e.screenWidth(), e.screenHeight(), error)) {
+    if (!view.open(e.screenFit().windowWidth, e.screenFit().windowHeight, error)) {
         err << "reefhunt: " << error << '\n';
         return 1;
     }

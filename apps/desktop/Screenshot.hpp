@@ -21,7 +21,7 @@ public:
     /// False, with `error` set, when the surface or the fonts cannot be made.
     bool open(int width, int height, std::string& error);
     ~OffscreenView();
-    /// Draws one frame of `engine` (its screen size must be the view's).
+    /// Draws one frame of `engine` (its window size must be the view's).
     void draw(Engine& engine);
     /// Writes the picture as a PNG.
     bool save(const std::string& file, std::string& error) const;

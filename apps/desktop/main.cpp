@@ -53,7 +53,7 @@ int bench(const ShotOptions& o, int frames, bool software) {
         return 1;
     }
     Engine& e = driver.game().engine();
-    int w = e.screenWidth(), h = e.screenHeight();
+    int w = e.screenFit().windowWidth, h = e.screenFit().windowHeight;
     SDL_Window* window = nullptr;
     SDL_Renderer* ren = nullptr;
     OffscreenView view;
@@ -222,8 +222,8 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
                 running = false;
         if (!running)
             break;
-        if (outW != e.screenWidth() || outH != e.screenHeight())
-            e.setScreenSize(std::max(1, outW), std::max(1, outH));
+        if (outW != e.screenFit().windowWidth || outH != e.screenFit().windowHeight)
+            e.setWindowSize(outW, outH);
         auto t = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(t - last).count();
         last = t;

@@ -140,8 +140,8 @@ void Driver::stepFrames(int frames, float dt) {
 Vec2 Driver::screenPoint(const json& xy) {
     if (!xy.is_array() || xy.size() != 2 || !xy[0].is_number() || !xy[1].is_number())
         bad("a screen point is [x, y] in pixels");
-    // Pixels from the top-left, as on a screenshot; the engine counts from the bottom-left.
-    return {xy[0].get<float>(), static_cast<float>(engine().screenHeight()) - xy[1].get<float>()};
+    // Window pixels from the top-left, as on a screenshot; the engine counts from the bottom-left.
+    return {xy[0].get<float>(), static_cast<float>(engine().screenFit().windowHeight) - xy[1].get<float>()};
 }
 
 json Driver::boot(const json& c) {
@@ -330,7 +330,7 @@ json Driver::run(const json& c) {
     if (cmd == "tap") {
         Vec2 p = screenPoint(json::array({need(c, "x"), need(c, "y")}));
         bool isUi = false;
-        SceneObject* hit = e.hitTest(p, isUi);
+        SceneObject* hit = e.hitTest(e.screenFit().toScreen(p), isUi);
         e.input().pointerDown(p);
         e.input().pointerUp(p);
         return {{"hit", hit ? json(hit->path()) : json(nullptr)}, {"ui", isUi}};

@@ -36,7 +36,7 @@ bool Game::boot(const BootOptions& options, PrefsStore* prefs, NativeHost* host,
     registry.resetStatics();
     eng = std::make_unique<Engine>();
     eng->random().reseed(options.seed);
-    eng->setScreenSize(options.screenWidth, options.screenHeight);
+    eng->setWindowSize(options.screenWidth, options.screenHeight);
     eng->setPrefs(prefs);
     eng->setApp(app);
     eng->setHost(host);

@@ -13,7 +13,7 @@ namespace reef {
 struct BootOptions {
     std::uint32_t seed = 1;
     std::string dataDir;     ///< Empty: the shipped data/.
-    int screenWidth = 720;   ///< Pixels.
+    int screenWidth = 720;   ///< The window, in pixels; the game is fitted into it (ScreenFit).
     int screenHeight = 1280; ///< Pixels.
 };
 

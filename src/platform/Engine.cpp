@@ -120,8 +120,16 @@ void Engine::postHostMessage(HostMessage m) {
 }
 
 void Engine::setScreenSize(int width, int height) {
-    screenW = std::max(1, width);
-    screenH = std::max(1, height);
+    fit = ScreenFit::whole(width, height);
+    screenW = fit.width;
+    screenH = fit.height;
+    dropHitCache();
+}
+
+void Engine::setWindowSize(int width, int height) {
+    fit = ScreenFit::within(width, height);
+    screenW = fit.width;
+    screenH = fit.height;
     dropHitCache();
 }
 
@@ -996,7 +1004,9 @@ void Engine::runInput() {
     rawInput.beginFrame(frameEvents);
     // The fixed steps and routines before this may have moved anything, and so may each press.
     dropHitCache();
-    for (const auto& e : frameEvents) {
+    for (auto& e : frameEvents) {
+        // Front ends feed window pixels; the game counts from its own screen's corner.
+        e.pos = fit.toScreen(e.pos);
         rawInput.apply(e);
         if (e.kind == InputState::Kind::PointerDown && e.code == 0)
             dispatchPointerDown(e.pos);

@@ -10,6 +10,7 @@
 #include "platform/Random.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Scheduler.hpp"
+#include "platform/ScreenFit.hpp"
 #include "platform/TemplateRef.hpp"
 
 #include <functional>
@@ -83,7 +84,13 @@ public:
     // --- screen ---
     int screenWidth() const { return screenW; }
     int screenHeight() const { return screenH; }
+    /// Makes the game's screen exactly `width` x `height` pixels, filling the window (tests, tools).
     void setScreenSize(int width, int height);
+    /// Fits the game's screen into a window of this many pixels (ScreenFit); pointer positions fed in
+    /// after this are window pixels. Front ends call it at boot and whenever the window changes size.
+    void setWindowSize(int width, int height);
+    /// The window and where the game's screen sits in it.
+    const ScreenFit& screenFit() const { return fit; }
     /// The camera of the object tagged "MainCamera" (else the first camera), or nullptr.
     Camera* mainCamera() const;
 
@@ -229,6 +236,7 @@ private:
     Scheduler routines;
 
     int screenW = 720, screenH = 1280;
+    ScreenFit fit;
     std::vector<SceneEntry> sceneEntries;
     std::optional<std::string> pendingScene;
     std::string sceneName;

@@ -202,7 +202,7 @@ TEST_F(DrawTest, EmojiBatchedFromTheAtlasLookAsWhenCopiedOneByOne) {
     auto pose = [&](float turn, float sx, bool batched) {
         crab.transform.localEulerAngles = {0, 0, turn};
         crab.transform.localScale = {sx, 1, 1};
-        shot.view.drawer().setBatchAlways(batched);
+        shot.view().drawer().setBatchAlways(batched);
         return shot.draw();
     };
     auto off = [](const Pixels& a, const Pixels& b) {
@@ -223,13 +223,13 @@ TEST_F(DrawTest, EmojiBatchedFromTheAtlasLookAsWhenCopiedOneByOne) {
 
 TEST_F(DrawTest, TextPicturesAreMadeOnceNotEveryFrame) {
     shot.draw();
-    std::size_t made = shot.view.glyphs().textTexturesMade();
+    std::size_t made = shot.view().glyphs().textTexturesMade();
     EXPECT_GT(made, 0u);
     for (int i = 0; i < 5; ++i) {
         shot.step(1);
         shot.draw();
     }
-    EXPECT_EQ(shot.view.glyphs().textTexturesMade(), made);
+    EXPECT_EQ(shot.view().glyphs().textTexturesMade(), made);
 }
 
 TEST_F(DrawTest, TheSamePicturesEveryRun) {

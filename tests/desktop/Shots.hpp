@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ public:
         for (const auto& c : commands)
             run(c);
         step(frames);
-        ASSERT_TRUE(view.open(w, h, error)) << error;
+        ASSERT_TRUE(picture->open(w, h, error)) << error;
     }
     nlohmann::json run(const nlohmann::json& c) {
         nlohmann::json a = driver.handle(c);
@@ -71,30 +72,43 @@ public:
     }
     /// Draws the current frame and returns its pixels.
     Pixels draw() {
-        view.draw(engine());
-        Pixels p(static_cast<std::size_t>(view.width() * view.height()));
-        for (int y = 0; y < view.height(); ++y)
-            for (int x = 0; x < view.width(); ++x)
-                p[static_cast<std::size_t>(y * view.width() + x)] = pack(view.pixel(x, y));
+        picture->draw(engine());
+        Pixels p(static_cast<std::size_t>(width() * height()));
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                p[static_cast<std::size_t>(y * width() + x)] = pack(picture->pixel(x, y));
         return p;
     }
     /// Where the camera puts a world point, in picture pixels from the top-left.
     SDL_FPoint toPicture(Vec3 world) {
         Camera* cam = engine().mainCamera();
-        Vec2 s = cam->worldToScreen(world);
-        return {s.x, static_cast<float>(engine().screenHeight()) - s.y};
+        const ScreenFit& fit = engine().screenFit();
+        Vec2 s = fit.toWindow(cam->worldToScreen(world));
+        return {s.x, static_cast<float>(fit.windowHeight) - s.y};
     }
-    /// A UI element's rectangle in picture pixels from the top-left.
+    /// A UI element's rectangle in picture (window) pixels from the top-left.
     SDL_FRect uiRect(const std::string& path) {
         ScreenRect r;
         EXPECT_TRUE(Canvas::screenRect(at(path), r)) << path;
-        return {r.x, static_cast<float>(engine().screenHeight()) - r.y - r.h, r.w, r.h};
+        const ScreenFit& fit = engine().screenFit();
+        Vec2 corner = fit.toWindow({r.x, r.y + r.h});
+        return {corner.x, static_cast<float>(fit.windowHeight) - corner.y, r.w, r.h};
     }
-    int width() const { return view.width(); }
-    int height() const { return view.height(); }
+    /// The window changes size, as a player drags its corner; the next picture has the new size.
+    void resize(int w, int h) {
+        engine().setWindowSize(w, h);
+        picture = std::make_unique<OffscreenView>();
+        std::string error;
+        ASSERT_TRUE(picture->open(w, h, error)) << error;
+    }
+    int width() const { return picture->width(); }
+    int height() const { return picture->height(); }
+    OffscreenView& view() { return *picture; }
 
     Driver driver;
-    OffscreenView view;
+
+private:
+    std::unique_ptr<OffscreenView> picture = std::make_unique<OffscreenView>();
 };
 
 inline int channelGap(std::uint32_t a, std::uint32_t b) {
