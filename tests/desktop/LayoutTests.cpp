@@ -211,6 +211,26 @@ TEST_P(Layout, LevelPicker) {
     expectLaidOut();
 }
 
+TEST_P(Layout, SettingsWithTheResetQuestion) {
+    bootMenu();
+    shot.run(click("Canvas/MainPage/ButtonSettings"));
+    shot.step(60);
+    shot.run(click("Canvas/Settings/Window/ButtonReset"));
+    shot.step(60);
+    ASSERT_TRUE(shot.at("Canvas/Settings/Window/ResetQuestion").activeInHierarchy());
+    expectLaidOut();
+}
+
+TEST_P(Layout, ShopWithItsNotice) {
+    bootMenu();
+    shot.run(click("Canvas/MainPage/ButtonShop"));
+    shot.step(60);
+    shot.run(click("Canvas/Shop/ButtonWatchVideo"));
+    shot.step(300);
+    ASSERT_TRUE(shot.at("Canvas/Shop/ShopNotice/PopUpNextWorld").activeInHierarchy());
+    expectLaidOut();
+}
+
 TEST_P(Layout, AWorldThreeLevelInPlayAfterNext) {
     // The win shows the banner and the next level keeps it.
     bootLevel(3, 1);
@@ -279,6 +299,78 @@ TEST(WindowResize, TheNextFrameRefitsTheBackgroundAndTheControls) {
         json hit = shot.run({{"cmd", "tap"}, {"x", hint.x + hint.w / 2}, {"y", hint.y + hint.h / 2}});
         EXPECT_EQ(hit.value("hit", std::string()).rfind("Canvas/HUD/TopRight/HintButton", 0), 0u) << hit;
         shot.step(2);
+    }
+}
+
+// A popup's dim covers the whole game while its window pops in or slides, and a tap where a control under
+// it is drawn lands on the popup, not on the control.
+TEST(Popups, TheDimCoversTheScreenThroughTheClipsAndTakesEveryPressBehindIt) {
+    struct Case {
+        const char* name;
+        bool level;
+        std::vector<json> open; ///< Each followed by a check of the dim a few frames later.
+        const char* popup;
+        const char* under; ///< A control drawn under the popup.
+    };
+    const Case cases[] = {
+        {"settings with the reset question",
+         false,
+         {click("Canvas/MainPage/ButtonSettings"), click("Canvas/Settings/Window/ButtonReset")},
+         "Canvas/Settings",
+         "Canvas/MainPage/ButtonStart"},
+        {"the shop's notice",
+         false,
+         {click("Canvas/MainPage/ButtonShop"), click("Canvas/Shop/ButtonWatchVideo")},
+         "Canvas/Shop/ShopNotice",
+         "Canvas/Shop/ButtonWatchVideo"},
+        {"the loss panel",
+         true,
+         {{{"cmd", "set"},
+           {"path", "GCIcons"},
+           {"component", "HOGGameController"},
+           {"field", "timeLeft"},
+           {"value", 0.05}}},
+         "Canvas/LoserPanel",
+         "Canvas/HUD/TopRight/HintButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shot shot;
+        if (c.level)
+            shot.boot("", 540, 960,
+                      {step(30),
+                       setStatic("worldNumber", 1),
+                       setStatic("levelNumber", 1),
+                       {{"cmd", "load"}, {"scene", "JSGame"}},
+                       step(400)});
+        else
+            shot.boot("", 540, 960, {step(90)});
+        SDL_FRect under = shot.uiRect(c.under);
+        const SceneObject* popup = &shot.at(c.popup);
+        for (const json& command : c.open) {
+            shot.run(command);
+            // Mid-clip, and once it has settled (the shop's video runs three seconds first).
+            for (int frames : {4, 300}) {
+                shot.step(frames);
+                shot.draw();
+                if (!popup->activeInHierarchy())
+                    continue;
+                const Drawn* dim = nullptr;
+                for (const Drawn& d : drawnOf(shot.view().drawer().frame()))
+                    if (d.object == popup && !dim)
+                        dim = &d;
+                // The shop's notice stays hidden until the video has paid.
+                if (!dim && (frames < 300 || &command != &c.open.back()))
+                    continue;
+                ASSERT_NE(dim, nullptr) << "no dim drawn after " << frames << " frames";
+                EXPECT_TRUE(dim->rect.x <= 0 && dim->rect.y <= 0 && dim->rect.x + dim->rect.w >= 540 &&
+                            dim->rect.y + dim->rect.h >= 960)
+                    << describe(*dim) << " after " << frames << " frames";
+            }
+        }
+        ASSERT_TRUE(popup->activeInHierarchy());
+        json hit = shot.run({{"cmd", "tap"}, {"x", under.x + under.w / 2}, {"y", under.y + under.h / 2}});
+        EXPECT_EQ(hit.value("hit", std::string()).rfind(c.popup, 0), 0u) << hit;
     }
 }
 
