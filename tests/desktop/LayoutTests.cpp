@@ -355,8 +355,9 @@ TEST(Popups, TheDimCoversTheScreenThroughTheClipsAndTakesEveryPressBehindIt) {
                 shot.draw();
                 if (!popup->activeInHierarchy())
                     continue;
+                std::vector<Drawn> drawn = drawnOf(shot.view().drawer().frame());
                 const Drawn* dim = nullptr;
-                for (const Drawn& d : drawnOf(shot.view().drawer().frame()))
+                for (const Drawn& d : drawn)
                     if (d.object == popup && !dim)
                         dim = &d;
                 // The shop's notice stays hidden until the video has paid.
