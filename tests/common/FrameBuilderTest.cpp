@@ -81,7 +81,9 @@ protected:
     Rect uiRect(const SceneObject& o) {
         ScreenRect r;
         EXPECT_TRUE(Canvas::screenRect(o, r)) << o.name;
-        return {r.x, static_cast<float>(engine().screenHeight()) - r.y - r.h, r.w, r.h};
+        const ScreenFit& fit = engine().screenFit();
+        Vec2 corner = fit.toWindow({r.x, r.y + r.h});
+        return {corner.x, static_cast<float>(fit.windowHeight) - corner.y, r.w, r.h};
     }
     SceneObject& at(const std::string& path) {
         SceneObject* o = engine().findByPath(path);
@@ -204,10 +206,13 @@ TEST_F(FrameTest, ALevelShowsTheTargetInTheCaptionAndEveryHiddenCopyInThePlayAre
 
         // The hidden copies: every one drawn, inside the play area between the edge markers.
         Camera* cam = engine().mainCamera();
-        auto toScreen = [&](const char* path) {
-            Vec2 s = cam->worldToScreen(at(path).transform.position());
-            return Vec2{s.x, static_cast<float>(h) - s.y};
+        // Window pixels from the top-left: the game sits where the engine's ScreenFit puts it.
+        const ScreenFit& fit = engine().screenFit();
+        auto toWindow = [&](Vec3 world) {
+            Vec2 s = fit.toWindow(cam->worldToScreen(world));
+            return Vec2{s.x, static_cast<float>(fit.windowHeight) - s.y};
         };
+        auto toScreen = [&](const char* path) { return toWindow(at(path).transform.position()); };
         Vec2 top = toScreen("GCIcons/PlayArea/edgeTop"), bottom = toScreen("GCIcons/PlayArea/edgeBottom");
         Vec2 left = toScreen("GCIcons/PlayArea/edgeLeft"), right = toScreen("GCIcons/PlayArea/edgeRight");
         Rect area{left.x, top.y, right.x - left.x, bottom.y - top.y};
@@ -221,11 +226,12 @@ TEST_F(FrameTest, ALevelShowsTheTargetInTheCaptionAndEveryHiddenCopyInThePlayAre
                 std::vector<const Command*> drawn = under(f, o);
                 ASSERT_FALSE(drawn.empty()) << o.name;
                 // Where the camera puts the copy, give or take its clips' wiggle.
-                Vec2 at = cam->worldToScreen(o.transform.position());
-                at.y = static_cast<float>(h) - at.y;
+                Vec2 at = toWindow(o.transform.position());
                 for (const Command* c : drawn) {
                     Rect r = boundsOf(*c);
-                    EXPECT_TRUE(inside(r, area, 2))
+                    // A copy's centre lies in the play area; its picture may reach half its size past it.
+                    Rect reach{area.x - r.w / 2, area.y - r.h / 2, area.w + r.w, area.h + r.h};
+                    EXPECT_TRUE(inside(r, reach, 2))
                         << o.name << " at " << show(r) << " outside " << show(area);
                     EXPECT_NEAR(r.x + r.w / 2, at.x, r.w / 2) << o.name;
                     EXPECT_NEAR(r.y + r.h / 2, at.y, r.h / 2) << o.name;

@@ -78,8 +78,14 @@ protected:
             ADD_FAILURE() << "no " << path;
             return {0, 0};
         }
-        Vec2 p = engine().mainCamera()->worldToScreen(o->transform.position());
-        return {p.x, static_cast<float>(engine().screenHeight()) - p.y};
+        return windowPoint(engine().mainCamera()->worldToScreen(o->transform.position()));
+    }
+    /// A point of the game's screen (from its bottom-left) as a tap names it: window pixels from the
+    /// top-left.
+    json windowPoint(Vec2 screen) {
+        const ScreenFit& fit = engine().screenFit();
+        Vec2 w = fit.toWindow(screen);
+        return {w.x, static_cast<float>(fit.windowHeight) - w.y};
     }
     /// The centre of a UI element's drawn rectangle in pixels from the top-left.
     json uiPointOf(const std::string& path) {
@@ -89,7 +95,7 @@ protected:
             ADD_FAILURE() << "no drawn " << path;
             return {0, 0};
         }
-        return {r.x + r.w / 2, static_cast<float>(engine().screenHeight()) - (r.y + r.h / 2)};
+        return windowPoint({r.x + r.w / 2, r.y + r.h / 2});
     }
     /// Taps a screen point and runs the frame that handles it; answers what the tap hit.
     json tap(const json& at) {
@@ -108,8 +114,9 @@ protected:
         for (const std::string& path : hiddenCopies()) {
             const json at = screenPointOf(path);
             bool ui = true;
-            const Vec2 p{at[0].get<float>(),
-                         static_cast<float>(engine().screenHeight()) - at[1].get<float>()};
+            const ScreenFit& fit = engine().screenFit();
+            const Vec2 p =
+                fit.toScreen({at[0].get<float>(), static_cast<float>(fit.windowHeight) - at[1].get<float>()});
             SceneObject* hit = engine().hitTest(p, ui);
             if (hit && !ui && hit->path() == path)
                 return {path, at};
@@ -261,9 +268,11 @@ TEST_F(LevelScene, ThePausePanelCoversEveryScreenShapeWithItsControlsAboveTheBan
     const int sizes[][2] = {{360, 640},  {540, 960},   {1080, 1920}, {1080, 2400},
                             {768, 1024}, {1440, 1080}, {1920, 1080}};
     for (const auto& size : sizes) {
-        const float w = static_cast<float>(size[0]), h = static_cast<float>(size[1]);
         SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
         enterLevel(1, 1, {size[0], size[1]});
+        // The game's own screen, where the window shows it.
+        const float w = static_cast<float>(engine().screenWidth()),
+                    h = static_cast<float>(engine().screenHeight());
         play();
         tap(uiPointOf(pauseControl));
         ASSERT_TRUE(active(pausePanel));
