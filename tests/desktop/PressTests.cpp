@@ -21,7 +21,7 @@ struct DrawnMenu {
         shot.draw();
         const SceneObject* target = &shot.at(path);
         const draw::Rect* drawn = nullptr;
-        for (const draw::Command& c : shot.view.drawer().frame().commands)
+        for (const draw::Command& c : shot.view().drawer().frame().commands)
             if (c.source == target && !drawn) {
                 if (const auto* s = std::get_if<draw::Sprite>(&c.what))
                     drawn = &s->rect;
