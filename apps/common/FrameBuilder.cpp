@@ -461,6 +461,11 @@ void FrameBuilder::uiText(const SceneObject& o, const Rect& r, Color c, float px
     float px = static_cast<float>(std::lround(pxf));
     if (px < 4 || c.a <= 0.001f)
         return;
+    if (txt->shrinkToFit) {
+        float widest = lineWidth(txt->text, px, txt->bold);
+        if (widest > r.w && r.w > 0)
+            px = std::max(4.0f, std::floor(px * r.w / widest));
+    }
     std::vector<std::string> lines = wrap(txt->text, px, txt->bold, r.w);
     float lineH = px * 1.2f;
     float total = lineH * static_cast<float>(lines.size());

@@ -28,6 +28,10 @@ public:
     void draw(Engine& engine);
     /// Draws a frame described elsewhere.
     void execute(const draw::Frame& frame);
+    /// Width in pixels of one line of text as the frame lays it out (for tests and tools).
+    float measure(const std::string& utf8, float px, bool bold) const {
+        return builder.lineWidth(utf8, px, bold);
+    }
     /// What the last frame drew (for tests and tools).
     const draw::Frame& frame() const { return builder.frame(); }
     /// Pictures prepared at their drawn size and angle so far (software renderer only).

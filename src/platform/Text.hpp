@@ -18,6 +18,8 @@ public:
     std::string alignment = "center"; ///< "left", "center" or "right".
     bool bold = false;
     bool raycastTarget = false;
+    /// A line too wide for the box is drawn smaller until it fits, instead of running past the box.
+    bool shrinkToFit = false;
 
     void reflect(Reflector& r) override {
         r("text", text);
@@ -26,6 +28,7 @@ public:
         r("alignment", alignment);
         r("bold", bold);
         r("raycastTarget", raycastTarget);
+        r("shrinkToFit", shrinkToFit);
     }
 };
 

@@ -244,6 +244,14 @@ TEST_P(Layout, AWorldThreeLevelInPlayAfterNext) {
     expectLaidOut();
 }
 
+TEST_P(Layout, PausePanel) {
+    bootLevel(1, 1);
+    shot.run(click("Canvas/HUD/Bottom/PauseButton"));
+    shot.step(60);
+    ASSERT_TRUE(shot.at("Canvas/PausePanel").activeInHierarchy());
+    expectLaidOut();
+}
+
 TEST_P(Layout, WinPanel) {
     bootLevel(1, 1);
     findEveryCopy();
@@ -299,6 +307,50 @@ TEST(WindowResize, TheNextFrameRefitsTheBackgroundAndTheControls) {
         json hit = shot.run({{"cmd", "tap"}, {"x", hint.x + hint.w / 2}, {"y", hint.y + hint.h / 2}});
         EXPECT_EQ(hit.value("hit", std::string()).rfind("Canvas/HUD/TopRight/HintButton", 0), 0u) << hit;
         shot.step(2);
+    }
+}
+
+// The coin counter sits between the coin and the hint control for every count up to seven digits.
+TEST(CoinCounter, UpToSevenDigitsFitBetweenTheCoinAndTheHintControl) {
+    for (int coins : {0, 2050, 99999, 1234567, 9999999}) {
+        SCOPED_TRACE(coins);
+        Shot shot;
+        shot.boot("", 540, 960,
+                  {step(30),
+                   setStatic("totalCoins", coins),
+                   setStatic("worldNumber", 1),
+                   setStatic("levelNumber", 1),
+                   {{"cmd", "load"}, {"scene", "JSGame"}},
+                   step(400)});
+        shot.draw();
+        const SceneObject* counter = &shot.at("Canvas/HUD/TopRight/CoinsText");
+        const SceneObject* coin = &shot.at("Canvas/HUD/TopRight/CoinIcon");
+        const SceneObject* hint = &shot.at("Canvas/HUD/TopRight/HintButton");
+        SDL_FRect coinRect{}, hintRect{};
+        float left = 1e9f, right = -1e9f;
+        std::string shown;
+        for (const draw::Command& c : shot.view().drawer().frame().commands) {
+            if (const auto* t = std::get_if<draw::Text>(&c.what); t && c.source == counter) {
+                // Where the line's ink runs: its measured width from the aligned edge.
+                float w = shot.view().drawer().measure(t->text, t->size, t->bold);
+                float x = t->align == draw::Align::Left    ? t->box.x
+                          : t->align == draw::Align::Right ? t->box.x + t->box.w - w
+                                                           : t->box.x + (t->box.w - w) / 2;
+                left = std::min(left, x);
+                right = std::max(right, x + w);
+                shown += t->text;
+            }
+            for (const Drawn& d : drawnOf({0, 0, {c}, {}}))
+                if (d.kind == Drawn::Kind::Picture) {
+                    if (d.object == coin)
+                        coinRect = d.rect;
+                    if (d.object == hint)
+                        hintRect = d.rect;
+                }
+        }
+        EXPECT_EQ(shown, std::to_string(coins));
+        EXPECT_GE(left, coinRect.x + coinRect.w) << "the counter runs into the coin";
+        EXPECT_LE(right, hintRect.x) << "the counter runs under the hint control";
     }
 }
 
