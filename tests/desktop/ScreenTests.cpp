@@ -130,6 +130,38 @@ TEST_F(ScreenTest, MainMenu) {
     expectDrawnInside("Canvas/MainPage/ButtonStart/Text");
 }
 
+// Music off must read as off at a glance, as the crossed speaker does for sound: a different picture,
+// not the same note a little darker.
+TEST_F(ScreenTest, TheMusicSwitchOffIsADifferentPictureFromOn) {
+    bootMenu();
+    const std::string button = "Canvas/MainPage/Footer/ButtonMusic";
+    SDL_FRect r = shot.uiRect(button);
+    auto shape = [&]() {
+        Pixels p = shot.draw();
+        std::uint32_t sea = at(p, W, static_cast<int>(r.x) + 1, static_cast<int>(r.y) + 1);
+        std::vector<bool> mask;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+                mask.push_back(channelGap(at(p, W, x, y), sea) > 24);
+        return mask;
+    };
+    std::vector<bool> on = shape();
+    shot.run({{"cmd", "click"}, {"path", button}});
+    shot.step(30);
+    ASSERT_EQ(
+        shot.run({{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "musicOn"}}).value("value", json()),
+        json(0));
+    std::vector<bool> off = shape();
+    std::size_t either = 0, one = 0;
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        either += on[i] || off[i];
+        one += on[i] != off[i];
+    }
+    ASSERT_GT(either, 0u) << "nothing drawn";
+    EXPECT_GT(static_cast<double>(one) / static_cast<double>(either), 0.3)
+        << "the off picture has the on picture's outline";
+}
+
 TEST_F(ScreenTest, LevelPickerOfWorldOneOnAFreshStore) {
     bootMenu();
     shot.run({{"cmd", "click"}, {"path", "Canvas/MainPage/ButtonStart"}});
