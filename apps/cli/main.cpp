@@ -2,6 +2,7 @@
 #include "Autoplay.hpp"
 #include "StandInHost.hpp"
 #include "game/Driver.hpp"
+#include "game/Replayer.hpp"
 #include "platform/Log.hpp"
 #include "platform/NativeHost.hpp"
 #include "platform/SqlitePrefsStore.hpp"
@@ -9,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -27,6 +29,24 @@ int drive() {
         std::cout << driver.handleLine(line) << '\n' << std::flush;
     }
     return 0;
+}
+
+// Plays a recorded session headless: one JSON line per digest the file asks for, and the digest of the
+// end. Exit 1 at the first digest that differs from the recording, 2 for a damaged file.
+int replay(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "reefhunt-sim: " << file << ": cannot read\n";
+        return 2;
+    }
+    // No store folder: a replay never touches a player's store.
+    reef::Driver driver;
+    reef::Replayer replayer(in, file);
+    reef::Replayer::Status s = replayer.runToEnd(driver, std::cout);
+    if (s == reef::Replayer::Status::Ended)
+        return 0;
+    std::cerr << "reefhunt-sim: " << replayer.problem() << '\n';
+    return s == reef::Replayer::Status::Differs ? 1 : 2;
 }
 
 struct RunOptions {
@@ -76,6 +96,12 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     CLI::App* driveCmd = app.add_subcommand("drive", "JSON lines in, one JSON answer line out per command");
 
+    std::string replayFile;
+    CLI::App* replayCmd =
+        app.add_subcommand("replay", "Play a recorded session headless and check its state digests");
+    replayCmd->add_option("file", replayFile, "The session (JSON lines, as reefhunt --record writes them)")
+        ->required();
+
     RunOptions runOptions;
     CLI::App* runCmd =
         app.add_subcommand("run", "Play the game headless for some frames on the player's store");
@@ -110,5 +136,7 @@ int main(int argc, char** argv) {
         return drive();
     if (*runCmd)
         return run(runOptions);
+    if (*replayCmd)
+        return replay(replayFile);
     return 0;
 }

@@ -2,10 +2,14 @@
 
 #include "StandInHost.hpp"
 
+#include "game/Recorder.hpp"
+#include "game/Replayer.hpp"
+
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iostream>
 #include <ostream>
 
 namespace reef::desktop {
@@ -105,11 +109,43 @@ bool runScript(Driver& driver, const ShotOptions& o, std::string& error) {
     return true;
 }
 
+bool runReplay(Driver& driver, const std::string& file, std::ostream& out, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot read";
+        return false;
+    }
+    Replayer replayer(in, file);
+    if (replayer.runToEnd(driver, out) != Replayer::Status::Ended) {
+        error = replayer.problem();
+        return false;
+    }
+    return true;
+}
+
 int takeScreenshot(const ShotOptions& o, std::ostream& err) {
     Driver driver;
     std::string error;
-    if (!runScript(driver, o, error)) {
+    std::ofstream recording;
+    std::unique_ptr<Recorder> recorder;
+    if (!o.record.empty()) {
+        recording.open(o.record);
+        if (!recording) {
+            err << "reefhunt: " << o.record << ": cannot write\n";
+            return 1;
+        }
+        recorder = std::make_unique<Recorder>(recording);
+        driver.record(recorder.get());
+    }
+    bool ok = o.replay.empty() ? runScript(driver, o, error) : runReplay(driver, o.replay, std::cout, error);
+    if (!ok) {
         err << "reefhunt: " << error << '\n';
+        return 1;
+    }
+    // The recording ends here: drawing changes nothing in the game.
+    driver.record(nullptr);
+    if (recorder && !recording.flush()) {
+        err << "reefhunt: " << o.record << ": cannot write\n";
         return 1;
     }
     Engine& e = driver.game().engine();

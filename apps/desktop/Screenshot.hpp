@@ -49,6 +49,8 @@ struct ShotOptions {
     int width = 540, height = 960;
     std::string dataDir; ///< "" for the shipped data.
     float frameTime = 1.0f / 60;
+    std::string record; ///< Session file to record the run into ("" for none).
+    std::string replay; ///< Session file to replay instead of the script and frames ("" for none).
 };
 
 /// Boots a game in `driver` (the host stand-in, store in memory, the given seed and size), runs the script's
@@ -56,7 +58,12 @@ struct ShotOptions {
 /// `error` set on failure.
 bool runScript(Driver& driver, const ShotOptions& options, std::string& error);
 
-/// The whole screenshot run: script, frames, PNG. Returns the process exit code; errors go to `err`.
+/// Plays a recorded session to its end in `driver`; false with `error` set when the file is damaged or
+/// its state differs from the recording (the line and the frame named). Each digest line goes to `out`.
+bool runReplay(Driver& driver, const std::string& file, std::ostream& out, std::string& error);
+
+/// The whole screenshot run: script (or replay), frames, PNG. Returns the process exit code; errors go
+/// to `err`.
 int takeScreenshot(const ShotOptions& options, std::ostream& err);
 
 } // namespace reef::desktop

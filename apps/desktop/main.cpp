@@ -7,8 +7,10 @@
 #include "SceneDrawer.hpp"
 #include "Screenshot.hpp"
 
-#include "game/Game.hpp"
 #include "StandInHost.hpp"
+#include "game/Game.hpp"
+#include "game/Recorder.hpp"
+#include "game/Replayer.hpp"
 #include "platform/SqlitePrefsStore.hpp"
 
 #include <CLI/CLI.hpp>
@@ -19,7 +21,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -149,7 +153,8 @@ int bench(const ShotOptions& o, int frames, bool software) {
     return 0;
 }
 
-int play(int width, int height, std::uint32_t seed, const std::string& dataDir) {
+int play(int width, int height, std::uint32_t seed, const std::string& dataDir,
+         const std::string& recordFile) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cout << "reefhunt: no display (" << SDL_GetError() << "); " << noDisplayHint << '\n';
         return 3;
@@ -197,10 +202,24 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
     BootOptions boot;
     boot.seed = seed;
     SDL_GetRendererOutputSize(ren, &boot.screenWidth, &boot.screenHeight);
+    std::ofstream recording;
+    std::unique_ptr<Recorder> recorder;
+    // The store as the game finds it goes into the recording's boot line.
+    nlohmann::json bootLine = Recorder::bootLine(boot, store.get(), true);
+    if (!recordFile.empty()) {
+        recording.open(recordFile);
+        if (!recording) {
+            std::cerr << "reefhunt: " << recordFile << ": cannot write\n";
+            return 1;
+        }
+        recorder = std::make_unique<Recorder>(recording);
+    }
     if (!game.boot(boot, store.get(), &host, &app, error)) {
         std::cerr << "reefhunt: " << error << '\n';
         return 1;
     }
+    if (recorder)
+        recorder->begin(game, bootLine);
     Mixer mixer;
     if (!mixer.load(Game::defaultDataDir() + "/sounds.json", error))
         std::cerr << "reefhunt: " << error << " (playing default tones)\n";
@@ -238,6 +257,12 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
         if (app.quitRequested())
             running = false;
     }
+    // The recording ends with the state the session ended in, before the store is saved.
+    if (recorder) {
+        recorder->finish();
+        if (!recording.flush())
+            std::cerr << "reefhunt: " << recordFile << ": the recording could not be written\n";
+    }
     if (!e.prefs().save())
         std::cerr << "reefhunt: the progress could not be saved\n";
     game.shutdown();
@@ -249,6 +274,97 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir) 
     return 0;
 }
 
+// Shows a recorded session in a window at the speed it was played, then keeps its last frame until the
+// window is closed. Digest lines go to standard output; a difference or a damaged line stops the replay
+// with one line.
+int replayInWindow(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "reefhunt: " << file << ": cannot read\n";
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cout << "reefhunt: no display (" << SDL_GetError()
+                  << "); replay headless instead: reefhunt-sim replay " << file << '\n';
+        return 3;
+    }
+    SDL_Window* window = SDL_CreateWindow("Reef Hunt (replay)", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* ren = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!ren && window)
+        ren = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren) {
+        std::cerr << "reefhunt: cannot open a window (" << SDL_GetError() << ")\n";
+        SDL_Quit();
+        return 3;
+    }
+    std::string error;
+    auto glyphs = std::make_unique<Glyphs>();
+    if (!glyphs->open(ren, error)) {
+        std::cerr << "reefhunt: " << error << '\n';
+        return 1;
+    }
+    auto drawer = std::make_unique<SceneDrawer>(ren, *glyphs);
+    drawer->setBakeBudget(24);
+    Driver driver;
+    Replayer replayer(in, file);
+    using Clock = std::chrono::steady_clock;
+    auto due = Clock::now();
+    int shownW = 0, shownH = 0;
+    int result = 0;
+    bool open = true, playing = true;
+    while (open) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            if (ev.type == SDL_QUIT)
+                open = false;
+        if (!playing || !open) {
+            SDL_Delay(30);
+            if (driver.game().booted()) {
+                drawer->draw(driver.game().engine());
+                SDL_RenderPresent(ren);
+            }
+            continue;
+        }
+        Replayer::Status s = replayer.next(driver);
+        if (s == Replayer::Status::Digest) {
+            std::cout << replayer.checkLine().dump() << '\n';
+            continue;
+        }
+        if (s != Replayer::Status::Frame) {
+            playing = false;
+            if (s != Replayer::Status::Ended) {
+                std::cerr << "reefhunt: " << replayer.problem() << '\n';
+                result = s == Replayer::Status::Differs ? 1 : 2;
+            }
+            SDL_SetWindowTitle(window, "Reef Hunt (replay over)");
+            continue;
+        }
+        Engine& e = driver.game().engine();
+        if (e.screenWidth() != shownW || e.screenHeight() != shownH) {
+            // The recorded screen, scaled into the window.
+            shownW = e.screenWidth();
+            shownH = e.screenHeight();
+            SDL_RenderSetLogicalSize(ren, shownW, shownH);
+        }
+        due += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<float>(replayer.frameSeconds()));
+        auto now = Clock::now();
+        if (now < due)
+            std::this_thread::sleep_for(due - now);
+        else if (now - due > std::chrono::milliseconds(100))
+            continue; // behind: catch up without drawing
+        drawer->draw(e);
+        SDL_RenderPresent(ren);
+    }
+    drawer.reset();
+    glyphs.reset();
+    SDL_DestroyRenderer(ren);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +372,7 @@ int main(int argc, char** argv) {
     std::string shot, script, size = "540x960", dataDir;
     int frames = 1, benchFrames = 0;
     std::uint32_t seed = 0;
+    std::string record, replay;
     bool software = false;
     cli.add_option("--screenshot", shot, "Render off-screen and write this PNG");
     cli.add_option("--frames", frames, "Frames to run before the screenshot")->check(CLI::Range(0, 1000000));
@@ -266,6 +383,10 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "Folder of the preferences store");
     cli.add_option("--bench-frames", benchFrames, "Time this many frames and print the mean and worst")
         ->check(CLI::Range(1, 1000000));
+    cli.add_option("--record", record, "Record the session into this file (JSON lines of driver commands)");
+    cli.add_option("--replay", replay,
+                   "Show a recorded session at its own speed (with --screenshot: its end)")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--software", software,
                  "Time the software renderer (off-screen) instead of the accelerated one");
     CLI11_PARSE(cli, argc, argv);
@@ -282,9 +403,17 @@ int main(int argc, char** argv) {
     o.script = script;
     o.width = w;
     o.height = h;
+    o.record = record;
+    o.replay = replay;
+    if (!replay.empty() && !record.empty()) {
+        std::cerr << "reefhunt: --record and --replay do not go together\n";
+        return 2;
+    }
     if (benchFrames > 0)
         return bench(o, benchFrames, software);
     if (!shot.empty())
         return takeScreenshot(o, std::cerr);
-    return play(w, h, seed ? seed : static_cast<std::uint32_t>(std::time(nullptr)), dataDir);
+    if (!replay.empty())
+        return replayInWindow(replay);
+    return play(w, h, seed ? seed : static_cast<std::uint32_t>(std::time(nullptr)), dataDir, record);
 }

@@ -1,5 +1,8 @@
 #include "game/Driver.hpp"
 
+#include "game/StateDigest.hpp"
+#include "game/StoreSnapshot.hpp"
+
 #include "platform/Animation.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Button.hpp"
@@ -35,20 +38,6 @@ std::string needString(const json& c, const char* key) {
     if (!v.is_string())
         bad(std::string("\"") + key + "\" must be a string");
     return v.get<std::string>();
-}
-
-json prefJson(const PrefValue& v) {
-    return std::visit(
-        [](const auto& x) -> json {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, int>)
-                return {{"kind", "int"}, {"value", x}};
-            else if constexpr (std::is_same_v<T, float>)
-                return {{"kind", "float"}, {"value", x}};
-            else
-                return {{"kind", "string"}, {"value", x}};
-        },
-        v);
 }
 
 // Finds one field by name and reads or writes it.
@@ -90,11 +79,49 @@ std::optional<bool> playingState(const Component& c) {
     return std::nullopt;
 }
 
+// Commands that change the game directly rather than through a frame's input; a recording keeps them
+// as they were sent, and what they cause inside is part of them.
+constexpr std::string_view toolCommands[] = {"load", "send", "set", "putpref", "delpref"};
+
+class ToolScope {
+public:
+    ToolScope(Recorder* r, const json& c) : command(c) {
+        if (!r || !c.contains("cmd") || !c["cmd"].is_string())
+            return;
+        for (std::string_view t : toolCommands)
+            if (c["cmd"].get<std::string>() == t)
+                recorder = r;
+        if (recorder)
+            recorder->toolRunning(true);
+    }
+    ~ToolScope() {
+        if (recorder)
+            recorder->toolRunning(false);
+    }
+    ToolScope(const ToolScope&) = delete;
+    ToolScope& operator=(const ToolScope&) = delete;
+    void succeeded() {
+        if (!recorder)
+            return;
+        recorder->toolRunning(false);
+        recorder->toolCommand(command);
+        recorder = nullptr;
+    }
+
+private:
+    Recorder* recorder = nullptr;
+    const json& command;
+};
+
 } // namespace
 
 Driver::Driver(PrefsOpener openPrefs, HostMaker makeHost)
     : opener(std::move(openPrefs)), hostMaker(std::move(makeHost)) {}
-Driver::~Driver() = default;
+Driver::~Driver() {
+    // The recording's last digest needs the game, which goes with the driver.
+    if (recorder)
+        recorder->finish();
+}
 
 Engine& Driver::engine() {
     if (!theGame.booted())
@@ -116,7 +143,9 @@ json Driver::handle(const json& command) {
     try {
         if (!command.is_object())
             bad("a command is a JSON object");
+        ToolScope tool(recorder, command);
         json answer = run(command);
+        tool.succeeded();
         answer["ok"] = true;
         return answer;
     } catch (const std::exception& e) {
@@ -161,7 +190,9 @@ json Driver::boot(const json& c) {
     }
     if (c.contains("data"))
         options.dataDir = needString(c, "data");
-    std::string prefsKind = c.contains("prefs") ? needString(c, "prefs") : "memory";
+    // A recorded session boots on a copy of the store it found: {"KEY": {"kind": ..., "value": ...}}.
+    const bool snapshot = c.contains("prefs") && c["prefs"].is_object();
+    std::string prefsKind = snapshot ? "memory" : c.contains("prefs") ? needString(c, "prefs") : "memory";
     std::string hostKind = c.contains("host") ? needString(c, "host") : "recording";
     std::unique_ptr<NativeHost> newHost;
     if (hostKind == "none")
@@ -175,6 +206,9 @@ json Driver::boot(const json& c) {
     std::unique_ptr<PrefsStore> newPrefs;
     if (prefsKind == "memory") {
         newPrefs = std::make_unique<MemoryPrefsStore>();
+        std::string error;
+        if (snapshot && !StoreSnapshot::fill(*newPrefs, c["prefs"], error))
+            bad(error);
     } else {
         if (!opener)
             bad("this driver keeps preferences in memory only");
@@ -187,12 +221,20 @@ json Driver::boot(const json& c) {
             bad(error);
     }
     Log::take();
+    json bootLine =
+        recorder ? Recorder::bootLine(options, prefsKind == "memory" && !snapshot ? nullptr : newPrefs.get(),
+                                      hostKind != "none")
+                 : json();
+    if (recorder)
+        recorder->finish();
     std::string error;
     bool ok = theGame.boot(options, newPrefs.get(), newHost.get(), nullptr, error);
     prefs = std::move(newPrefs);
     host = std::move(newHost);
     if (!ok)
         bad(error);
+    if (recorder)
+        recorder->begin(theGame, bootLine);
     return {{"scene", engine().activeSceneName()}};
 }
 
@@ -290,12 +332,97 @@ json Driver::getOrSet(const json& c, bool set) {
     return {{"value", access.result}};
 }
 
+void Driver::record(Recorder* r) {
+    if (recorder && recorder != r)
+        recorder->finish();
+    recorder = r;
+}
+
+json Driver::input(const json& c) {
+    Engine& e = engine();
+    const json& events = need(c, "events");
+    if (!events.is_array())
+        bad("\"events\" is a list such as [[\"down\", x, y], [\"up\", x, y], [\"keydown\", 27]]");
+    // Checked whole before any is queued, so a bad list changes nothing.
+    struct Parsed {
+        InputState::Kind kind;
+        int code;
+        Vec2 pos;
+    };
+    std::vector<Parsed> parsed;
+    const double height = e.screenHeight();
+    for (const json& ev : events) {
+        if (!ev.is_array() || ev.empty() || !ev[0].is_string())
+            bad("an input event is [kind, ...] with kind down, move, up, keydown or keyup");
+        const std::string kind = ev[0].get<std::string>();
+        if (kind == "keydown" || kind == "keyup") {
+            if (ev.size() != 2 || !ev[1].is_number_integer())
+                bad("a key event is [\"" + kind + "\", code]");
+            parsed.push_back({kind == "keydown" ? InputState::Kind::KeyDown : InputState::Kind::KeyUp,
+                              ev[1].get<int>(),
+                              {}});
+            continue;
+        }
+        InputState::Kind k = kind == "down"   ? InputState::Kind::PointerDown
+                             : kind == "move" ? InputState::Kind::PointerMove
+                             : kind == "up"   ? InputState::Kind::PointerUp
+                                              : InputState::Kind::KeyDown;
+        if (k == InputState::Kind::KeyDown)
+            bad("unknown input event \"" + kind + "\"");
+        if ((ev.size() != 3 && ev.size() != 4) || !ev[1].is_number() || !ev[2].is_number() ||
+            (ev.size() == 4 && !ev[3].is_number_integer()))
+            bad("a pointer event is [\"" + kind + "\", x, y] or [\"" + kind + "\", x, y, button] in pixels");
+        // Pixels from the top-left, turned back in double so a recorded point comes back to the same float.
+        Vec2 pos{static_cast<float>(ev[1].get<double>()), static_cast<float>(height - ev[2].get<double>())};
+        parsed.push_back({k, ev.size() == 4 ? ev[3].get<int>() : 0, pos});
+    }
+    for (const Parsed& p : parsed) {
+        if (p.kind == InputState::Kind::KeyDown)
+            e.input().pressKey(p.code);
+        else if (p.kind == InputState::Kind::KeyUp)
+            e.input().releaseKey(p.code);
+        else if (p.kind == InputState::Kind::PointerDown)
+            e.input().pointerDown(p.pos, p.code);
+        else if (p.kind == InputState::Kind::PointerUp)
+            e.input().pointerUp(p.pos, p.code);
+        else
+            e.input().pointerMove(p.pos);
+    }
+    return {{"queued", parsed.size()}};
+}
+
+json Driver::resize(const json& c) {
+    const json& s = need(c, "screen");
+    if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
+        s[0].get<long long>() < 1 || s[1].get<long long>() < 1 || s[0].get<long long>() > 100000 ||
+        s[1].get<long long>() > 100000)
+        bad("\"screen\" is [width, height] in pixels");
+    engine().setScreenSize(s[0].get<int>(), s[1].get<int>());
+    return json::object();
+}
+
+json Driver::digest(const json& c) {
+    Engine& e = engine();
+    json answer{{"digest", StateDigest::of(theGame)}, {"frame", e.time().frameCount}};
+    if (c.contains("expect")) {
+        if (!c["expect"].is_string())
+            bad("\"expect\" is a digest as the digest command answers it");
+        // A digest taken at another frame than the recording's is a difference too.
+        bool sameFrame = !c.contains("frame") || c["frame"] == answer["frame"];
+        answer["equal"] = sameFrame && answer["digest"] == c["expect"];
+    }
+    return answer;
+}
+
 json Driver::run(const json& c) {
     std::string cmd = needString(c, "cmd");
     if (cmd == "boot")
         return boot(c);
     if (cmd == "quit") {
         quit = true;
+        // The recording ends with the state the session ended in, before the quit saves the store.
+        if (recorder)
+            recorder->finish();
         if (theGame.booted())
             engine().prefs().save();
         return json::object();
@@ -390,6 +517,12 @@ json Driver::run(const json& c) {
         e.postHostMessage({needString(c, "object"), needString(c, "method"), arg});
         return json::object();
     }
+    if (cmd == "input")
+        return input(c);
+    if (cmd == "resize")
+        return resize(c);
+    if (cmd == "digest")
+        return digest(c);
     if (cmd == "get")
         return getOrSet(c, false);
     if (cmd == "set")
@@ -428,10 +561,10 @@ json Driver::run(const json& c) {
     if (cmd == "prefs") {
         json committed = json::object();
         for (const auto& [k, v] : e.prefs().committed())
-            committed[k] = prefJson(v);
+            committed[k] = StoreSnapshot::valueJson(v);
         json pending = json::object();
         for (const auto& [k, p] : e.prefs().pending())
-            pending[k] = p.deleted ? json{{"deleted", true}} : prefJson(p.value);
+            pending[k] = p.deleted ? json{{"deleted", true}} : StoreSnapshot::valueJson(p.value);
         return {{"committed", committed},
                 {"pending", pending},
                 {"pendingDeleteAll", e.prefs().pendingDeleteAll()}};

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/Game.hpp"
+#include "game/Recorder.hpp"
 #include "platform/NativeHost.hpp"
 #include "platform/PrefsStore.hpp"
 
@@ -34,11 +35,17 @@ public:
     void setHostMaker(HostMaker makeHost) { hostMaker = std::move(makeHost); }
     /// The game being driven.
     Game& game() { return theGame; }
+    /// Records every session this driver boots from now on into `recorder` (nullptr: stops); the driver
+    /// does not own it.
+    void record(Recorder* recorder);
 
 private:
     nlohmann::json run(const nlohmann::json& c);
     nlohmann::json boot(const nlohmann::json& c);
     nlohmann::json getOrSet(const nlohmann::json& c, bool set);
+    nlohmann::json input(const nlohmann::json& c);
+    nlohmann::json resize(const nlohmann::json& c);
+    nlohmann::json digest(const nlohmann::json& c);
     nlohmann::json describe(SceneObject& o);
     SceneObject& objectAt(const nlohmann::json& c, const char* key = "path");
     Engine& engine();
@@ -50,6 +57,7 @@ private:
     HostMaker hostMaker;
     std::unique_ptr<PrefsStore> prefs;
     std::unique_ptr<NativeHost> host;
+    Recorder* recorder = nullptr;
     float lastDt = 0.02f;
     bool quit = false;
 };

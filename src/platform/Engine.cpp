@@ -780,8 +780,11 @@ void Engine::clear() {
 // --- input ---
 
 void Engine::pressObject(SceneObject* object) {
-    if (object)
-        pressQueue.push_back(ObjectRef(object));
+    if (!object)
+        return;
+    if (frameObserver)
+        frameObserver->pressQueued(*object);
+    pressQueue.push_back(ObjectRef(object));
 }
 
 bool Engine::clickUi(SceneObject* object) {
@@ -791,6 +794,8 @@ bool Engine::clickUi(SceneObject* object) {
     Button* b = object->get<Button>();
     if (!b || !b->enabled() || !b->interactable)
         return false;
+    if (frameObserver)
+        frameObserver->uiClicked(*object);
     b->click();
     return true;
 }
@@ -1002,6 +1007,8 @@ void Engine::dispatchPointerUp(Vec2 p) {
 
 void Engine::runInput() {
     rawInput.beginFrame(frameEvents);
+    if (frameObserver && !frameEvents.empty())
+        frameObserver->inputEvents(frameEvents);
     // The fixed steps and routines before this may have moved anything, and so may each press.
     dropHitCache();
     for (auto& e : frameEvents) {
@@ -1057,6 +1064,8 @@ void Engine::deliverHostMessages() {
         return;
     inboxNow.clear();
     inboxNow.swap(hostInbox);
+    if (frameObserver)
+        frameObserver->hostMessages(inboxNow);
     for (const auto& m : inboxNow) {
         if (SceneObject* o = find(m.object))
             o->sendMessage(m.method, MessageArg{m.arg});
@@ -1122,6 +1131,8 @@ void Engine::runStartsAndUpdates() {
 
 void Engine::step(float dt) {
     runningEngine = this;
+    if (frameObserver)
+        frameObserver->frameBegins(dt);
     if (dt < 0)
         dt = 0;
     if (dt > maxFrameTime)
@@ -1143,6 +1154,8 @@ void Engine::step(float dt) {
 
     if (listsDirty)
         compactLists();
+    if (frameObserver)
+        frameObserver->frameEnds();
 }
 
 void Engine::compactLists() {

@@ -3,6 +3,7 @@
 #include "platform/Assets.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Canvas.hpp"
+#include "platform/FrameObserver.hpp"
 #include "platform/GameTime.hpp"
 #include "platform/InputState.hpp"
 #include "platform/NativeHost.hpp"
@@ -178,6 +179,8 @@ public:
 
     /// Runs one frame of `dt` seconds, in the documented order.
     void step(float dt);
+    /// Shows everything the engine is fed to `observer` (nullptr: to nobody); the engine does not own it.
+    void setObserver(FrameObserver* observer) { frameObserver = observer; }
 
     /// Destroys every object (survivors too) and ends every routine.
     void clear();
@@ -234,6 +237,7 @@ private:
     NativeHost* nativeHost = &defaultHost;
     App* application = &defaultApp;
     Scheduler routines;
+    FrameObserver* frameObserver = nullptr;
 
     int screenW = 720, screenH = 1280;
     ScreenFit fit;

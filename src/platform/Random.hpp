@@ -21,6 +21,8 @@ public:
     float value();
     /// The next raw 32 bits.
     std::uint32_t next();
+    /// Word `i` (0 to 3) of the generator's state, for digests of the game's state.
+    std::uint32_t stateWord(std::size_t i) const { return s[i & 3]; }
 
 private:
     std::uint32_t s[4];

@@ -108,3 +108,42 @@ TEST_F(SimTest, RunFindsTheStoreInTheUsersDataFolder) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(dir + "/reefhunt/prefs.sqlite"));
 }
+
+TEST_F(SimTest, ReplayPrintsEachDigestAndOneLineForADifferenceOrADamagedLine) {
+    // A session written by hand: what the recorder writes is the same kind of lines.
+    std::string boot = json{{"cmd", "boot"}, {"seed", 2}, {"prefs", "memory"}, {"host", "recording"}}.dump();
+    std::string steps = "{\"cmd\":\"step\",\"frames\":3,\"dt\":0.02}";
+    std::string file = dir + "/session.jsonl";
+    std::ofstream(file) << boot << "\n" << steps << "\n{\"cmd\":\"digest\"}\n" << steps << "\n";
+    SimRun first = sim("replay " + file);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.out.size(), 2u) << "the digest asked for and the one of the end";
+    json taken = json::parse(first.out[0]);
+    EXPECT_EQ(taken["frame"], 3);
+    EXPECT_EQ(taken["line"], 3);
+    EXPECT_EQ(json::parse(first.out[1])["frame"], 6);
+
+    struct Case {
+        const char* name;
+        std::string third; ///< The third line of the file.
+        int exitCode;
+        std::string err;
+    };
+    std::string digest = taken["digest"];
+    const Case cases[] = {
+        {"as recorded", json{{"cmd", "digest"}, {"frame", 3}, {"expect", digest}}.dump(), 0, ""},
+        {"another state", json{{"cmd", "digest"}, {"frame", 3}, {"expect", "0000000000000000"}}.dump(), 1,
+         "reefhunt-sim: " + file +
+             ":3: the state differs from the recording at frame 3 (recorded 0000000000000000, "
+             "replayed " +
+             digest + "); it was last equal at frame 0\n"},
+        {"cut short", "{\"cmd\":\"dig", 2, "reefhunt-sim: " + file + ":3: not a JSON line\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file) << boot << "\n" << steps << "\n" << c.third << "\n" << steps << "\n";
+        SimRun r = sim("replay " + file);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+    }
+}

@@ -1,0 +1,169 @@
+#include "game/Recorder.hpp"
+
+#include "game/StateDigest.hpp"
+#include "game/StoreSnapshot.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+
+namespace reef {
+
+using nlohmann::json;
+
+namespace {
+
+// The shortest decimal that reads back as the same float, so that a frame time shows as 0.02 rather than
+// 0.019999999552965164 and still replays bit for bit.
+json shortFloat(float v) {
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (static_cast<float>(std::strtod(text, nullptr)) == v)
+            return json::parse(text, nullptr, false).is_discarded() ? json(v) : json::parse(text);
+    }
+    return json(v);
+}
+
+} // namespace
+
+Recorder::Recorder(std::ostream& o, float digestSeconds) : out(o), digestEvery(digestSeconds) {}
+
+Recorder::~Recorder() {
+    finish();
+}
+
+json Recorder::bootLine(const BootOptions& options, const PrefsStore* store, bool hostAnswers) {
+    json boot{{"cmd", "boot"},
+              {"seed", options.seed},
+              {"screen", {options.screenWidth, options.screenHeight}},
+              {"host", hostAnswers ? "recording" : "none"}};
+    boot["prefs"] = store ? StoreSnapshot::of(*store) : json("memory");
+    if (!options.dataDir.empty())
+        boot["data"] = options.dataDir;
+    return boot;
+}
+
+void Recorder::begin(Game& g, const json& boot) {
+    finish();
+    game = &g;
+    write(boot);
+    Engine& e = g.engine();
+    screenW = e.screenWidth();
+    screenH = e.screenHeight();
+    nextDigest = e.time().time + digestEvery;
+    e.setObserver(this);
+}
+
+void Recorder::finish() {
+    if (!game)
+        return;
+    flushSteps();
+    writeDigest();
+    game->engine().setObserver(nullptr);
+    game = nullptr;
+    inFrame = false;
+    out.flush();
+}
+
+void Recorder::write(const json& line) {
+    out << line.dump() << '\n';
+}
+
+void Recorder::flushSteps() {
+    if (pendingFrames == 0)
+        return;
+    write({{"cmd", "step"}, {"frames", pendingFrames}, {"dt", shortFloat(pendingDt)}});
+    pendingFrames = 0;
+}
+
+void Recorder::writeDigest() {
+    write(
+        {{"cmd", "digest"}, {"frame", game->engine().time().frameCount}, {"expect", StateDigest::of(*game)}});
+}
+
+void Recorder::toolCommand(const json& command) {
+    if (!game)
+        return;
+    flushSteps();
+    write(command);
+}
+
+void Recorder::frameBegins(float dt) {
+    inFrame = true;
+    frameDt = dt;
+    frameLines.clear();
+    Engine& e = game->engine();
+    if (e.screenWidth() != screenW || e.screenHeight() != screenH) {
+        screenW = e.screenWidth();
+        screenH = e.screenHeight();
+        flushSteps();
+        write({{"cmd", "resize"}, {"screen", {screenW, screenH}}});
+    }
+}
+
+void Recorder::hostMessages(const std::vector<HostMessage>& messages) {
+    for (const HostMessage& m : messages)
+        frameLines.push_back({{"cmd", "host"}, {"object", m.object}, {"method", m.method}, {"arg", m.arg}});
+}
+
+void Recorder::inputEvents(const std::vector<InputState::Event>& events) {
+    json list = json::array();
+    // Pixels from the top-left as the driver takes them, worked out in double so that the replay's
+    // conversion back gives the very same float.
+    const double height = screenH;
+    for (const InputState::Event& ev : events) {
+        switch (ev.kind) {
+        case InputState::Kind::KeyDown:
+            list.push_back({"keydown", ev.code});
+            break;
+        case InputState::Kind::KeyUp:
+            list.push_back({"keyup", ev.code});
+            break;
+        default: {
+            const char* kind = ev.kind == InputState::Kind::PointerDown ? "down"
+                               : ev.kind == InputState::Kind::PointerUp ? "up"
+                                                                        : "move";
+            json e = {kind, static_cast<double>(ev.pos.x), height - static_cast<double>(ev.pos.y)};
+            if (ev.code != 0)
+                e.push_back(ev.code);
+            list.push_back(e);
+        }
+        }
+    }
+    frameLines.push_back({{"cmd", "input"}, {"events", list}});
+}
+
+void Recorder::frameEnds() {
+    inFrame = false;
+    if (!frameLines.empty() || pendingDt != frameDt) {
+        flushSteps();
+        for (const json& line : frameLines)
+            write(line);
+        frameLines.clear();
+        pendingDt = frameDt;
+    }
+    ++pendingFrames;
+    if (game->engine().time().time >= nextDigest) {
+        flushSteps();
+        writeDigest();
+        nextDigest = game->engine().time().time + digestEvery;
+    }
+}
+
+void Recorder::pressQueued(const SceneObject& object) {
+    // Presses the game makes inside a frame follow from the frame; only the tools' presses are input.
+    if (inFrame || inTool || !game)
+        return;
+    flushSteps();
+    write({{"cmd", "press"}, {"path", object.path()}});
+}
+
+void Recorder::uiClicked(const SceneObject& object) {
+    if (inFrame || inTool || !game)
+        return;
+    flushSteps();
+    write({{"cmd", "click"}, {"path", object.path()}});
+}
+
+} // namespace reef
