@@ -1,4 +1,5 @@
 #include "Autoplay.hpp"
+#include "GameReader.hpp"
 
 #include "game/Game.hpp"
 #include "platform/Button.hpp"
@@ -32,21 +33,6 @@ constexpr int worldCount = 3;
 constexpr int levelsPerWorld = 27;
 constexpr std::string_view menuScene = "JSMainMenu";
 constexpr std::string_view levelScene = "JSGame";
-
-// Reads one reflected field by name, as the automation driver does.
-class FieldReader : public Reflector {
-public:
-    explicit FieldReader(std::string_view n) : name(n) {}
-    void field(std::string_view fieldName, FieldPtr ptr) override {
-        if (!found && fieldName == name) {
-            found = true;
-            value = fieldToJson(ptr);
-        }
-    }
-    std::string_view name;
-    bool found = false;
-    json value;
-};
 
 struct Target {
     int world = 0;
@@ -103,30 +89,11 @@ private:
     }
 
     // --- reading state, by reflected names ---
-    json field(Component* c, std::string_view name) {
-        if (!c)
-            return nullptr;
-        FieldReader r(name);
-        c->reflect(r);
-        return r.value;
-    }
-    json statics(std::string_view cls, std::string_view name) {
-        const TypeInfo* t = game.types().find(cls);
-        if (!t || !t->reflectStatics)
-            return nullptr;
-        FieldReader r(name);
-        t->reflectStatics(r);
-        return r.value;
-    }
-    static int asInt(const json& v, int fallback = 0) {
-        if (v.is_number())
-            return static_cast<int>(v.get<double>());
-        if (v.is_boolean())
-            return v.get<bool>() ? 1 : 0;
-        return fallback;
-    }
-    static float asFloat(const json& v) { return v.is_number() ? v.get<float>() : 0.0f; }
-    static bool asBool(const json& v) { return v.is_boolean() ? v.get<bool>() : asInt(v) != 0; }
+    json field(Component* c, std::string_view name) { return GameReader::field(c, name); }
+    json statics(std::string_view cls, std::string_view name) { return GameReader::statics(game, cls, name); }
+    static int asInt(const json& v, int fallback = 0) { return GameReader::asInt(v, fallback); }
+    static float asFloat(const json& v) { return GameReader::asFloat(v); }
+    static bool asBool(const json& v) { return GameReader::asBool(v); }
     SceneObject* refOf(Component* c, std::string_view name) {
         json v = field(c, name);
         return v.is_string() ? e().findByPath(v.get<std::string>()) : nullptr;

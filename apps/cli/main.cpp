@@ -1,5 +1,6 @@
 // reefhunt-sim: the game without drawing, for QA scripts, bots and tests.
 #include "Autoplay.hpp"
+#include "Balance.hpp"
 #include "StandInHost.hpp"
 #include "game/Driver.hpp"
 #include "game/Replayer.hpp"
@@ -102,6 +103,21 @@ int main(int argc, char** argv) {
     replayCmd->add_option("file", replayFile, "The session (JSON lines, as reefhunt --record writes them)")
         ->required();
 
+    reef::BalanceOptions balanceOptions;
+    CLI::App* balanceCmd = app.add_subcommand(
+        "balance", "Play every level many times with a model player and report how hard each really is");
+    balanceCmd->add_option("--runs", balanceOptions.runs, "Attempts per level")->check(CLI::Range(1, 100000));
+    balanceCmd->add_option("--seed", balanceOptions.seed, "Seed of every attempt");
+    balanceCmd->add_option("--out", balanceOptions.outDir, "Folder for balance.json and index.html");
+    balanceCmd->add_option("--data", balanceOptions.dataDir,
+                           "Another data folder (default: the shipped one)");
+    balanceCmd->add_option("--model", balanceOptions.modelPath,
+                           "The player model's constants (default: data/player-model.json)");
+    balanceCmd->add_option("--jobs", balanceOptions.jobs, "Processes playing at once")
+        ->check(CLI::Range(1, 64));
+    bool noHtml = false;
+    balanceCmd->add_flag("--no-html", noHtml, "Write balance.json only");
+
     RunOptions runOptions;
     CLI::App* runCmd =
         app.add_subcommand("run", "Play the game headless for some frames on the player's store");
@@ -136,6 +152,10 @@ int main(int argc, char** argv) {
         return drive();
     if (*runCmd)
         return run(runOptions);
+    if (*balanceCmd) {
+        balanceOptions.html = !noHtml;
+        return reef::runBalance(balanceOptions, std::cout, std::cerr);
+    }
     if (*replayCmd)
         return replay(replayFile);
     return 0;
