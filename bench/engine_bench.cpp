@@ -1,46 +1,26 @@
-// The engine's hot paths: a playing frame with a full play area, making a copy of a small template, and
-// what a copy costs in memory. Allocation counts come from the replaced global new.
+// The engine's hot paths: the four workloads that bench/floor_bench.cpp does as flat loops (build copies of
+// a template, a frame of updating behaviours, a press, a fall and clear), a playing frame with a full play
+// area, and what a copy costs in memory. Allocations are counted at malloc (Allocations.cpp).
+#include "Allocations.hpp"
 #include "platform/Camera.hpp"
 #include "platform/CircleCollider2D.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Messages.hpp"
 #include "platform/Reflector.hpp"
+#include "platform/Rigidbody2D.hpp"
 #include "platform/SpriteRenderer.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
+#include <chrono>
 #include <vector>
 
 namespace {
 
-long long allocations = 0;
-long long liveBytes = 0; ///< Heap held right now, as malloc rounds it.
-
-} // namespace
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    void* p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    liveBytes += static_cast<long long>(malloc_usable_size(p));
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p)
-        liveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-
-namespace {
-
 using namespace reef;
+using bench::Allocations;
+
+constexpr float frame = 1.0f / 60;
 
 // A sea object as the level places it: fields set in data, no per-frame callback.
 class SeaObject : public BehaviourOf<SeaObject> {
@@ -60,6 +40,39 @@ public:
     static std::vector<MessageEntry> messages() { return {message<&SeaObject::Found>("Found")}; }
 };
 
+// A behaviour of a game's usual size whose frame callback does almost nothing: it checks a flag, and one
+// copy in a hundred adds the frame time.
+class Swimmer : public BehaviourOf<Swimmer> {
+public:
+    static constexpr std::string_view typeName = "Swimmer";
+    bool counting = false;
+    float clock = 0;
+    float speed = 1, turn = 0, depth = 0, wobble = 0.5f, phase = 0;
+    int kind = 0, score = 10, lives = 1, group = 0;
+    bool hidden = false, found = false;
+    Vec2 home;
+    void reflect(Reflector& r) override {
+        r("counting", counting);
+        r("clock", clock);
+        r("speed", speed);
+        r("turn", turn);
+        r("depth", depth);
+        r("wobble", wobble);
+        r("phase", phase);
+        r("kind", kind);
+        r("score", score);
+        r("lives", lives);
+        r("group", group);
+        r("hidden", hidden);
+        r("found", found);
+        r("home", home);
+    }
+    void update() override {
+        if (counting)
+            clock += engine().time().deltaTime;
+    }
+};
+
 // A template of 2 objects and 4 components: a sprite with a press area and its behaviour, and a
 // shadow child.
 void addSeaTemplate(Engine& e) {
@@ -74,26 +87,157 @@ void addSeaTemplate(Engine& e) {
     e.addTemplate(std::move(proto));
 }
 
+void addTemplate(Engine& e, const char* name, bool body, bool swimmer) {
+    auto proto = std::make_unique<SceneObject>(&e, name);
+    proto->add<SpriteRenderer>();
+    if (body)
+        proto->add<Rigidbody2D>();
+    if (swimmer)
+        proto->add<Swimmer>();
+    e.addTemplate(std::move(proto));
+}
+
 void makeWorld(Engine& e) {
     SceneObject* cam = e.createObject("Main Camera");
     cam->tag = "MainCamera";
     cam->add<Camera>();
     addSeaTemplate(e);
+    addTemplate(e, "Fish", false, true);
+    addTemplate(e, "Stone", true, false);
 }
+
+Vec3 gridPoint(int i) {
+    return {static_cast<float>(i % 100) * 0.05f - 2.5f, static_cast<float>(i / 100) * 0.05f - 2.5f, 0};
+}
+
+std::vector<SceneObject*> placeCopies(Engine& e, const char* name, int n) {
+    TemplateRef t = e.templateNamed(name);
+    std::vector<SceneObject*> made;
+    made.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        made.push_back(e.instantiate(t, gridPoint(i), {}));
+    return made;
+}
+
+void destroyAll(Engine& e, const std::vector<SceneObject*>& copies) {
+    for (SceneObject* c : copies)
+        e.destroy(c);
+    e.step(frame);
+}
+
+/// Time per copy, printed next to the time per iteration so that growth faster than N shows.
+void perCopy(benchmark::State& state, double copies) {
+    state.counters["perCopy"] = benchmark::Counter(copies, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+
+void allocsPer(benchmark::State& state, const char* name, long long allocations) {
+    state.counters[name] = static_cast<double>(allocations) /
+                           static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+// N copies of the two-object template, and the frame in which their start callbacks run.
+void BM_Build(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e;
+    makeWorld(e);
+    e.step(frame);
+    std::vector<SceneObject*> made;
+    for (auto _ : state) {
+        made = placeCopies(e, "Crab", n);
+        e.step(frame);
+        state.PauseTiming();
+        destroyAll(e, made);
+        state.ResumeTiming();
+    }
+    perCopy(state, n);
+}
+
+// One frame of N copies whose behaviour has a frame callback.
+void BM_Frame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e;
+    makeWorld(e);
+    std::vector<SceneObject*> made = placeCopies(e, "Fish", n);
+    for (int i = 0; i < n; i += 100)
+        made[static_cast<std::size_t>(i)]->get<Swimmer>()->counting = true;
+    for (int i = 0; i < 10; ++i)
+        e.step(frame);
+    Allocations::reset();
+    Allocations::setCounting(true);
+    for (auto _ : state)
+        e.step(frame);
+    Allocations::setCounting(false);
+    benchmark::DoNotOptimize(made.front()->get<Swimmer>()->clock);
+    perCopy(state, n);
+    allocsPer(state, "allocsPerFrame", Allocations::count());
+}
+
+// A press on one of 10 press areas, as the frame that follows the last one delivers it: whatever the
+// frame changed, the press sees it.
+void BM_Press(benchmark::State& state) {
+    Engine e;
+    makeWorld(e);
+    std::vector<SceneObject*> made;
+    TemplateRef crab = e.templateNamed("Crab");
+    for (int i = 0; i < 10; ++i)
+        made.push_back(
+            e.instantiate(crab, {static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 0.5f, 0}, {}));
+    e.step(frame);
+    const Vec2 at = e.mainCamera()->worldToScreen(made[7]->transform.position());
+    bool isUi = false;
+    if (e.hitTest(at, isUi) != made[7] || isUi)
+        state.SkipWithError("the press does not reach its copy");
+    long long allocations = 0;
+    for (auto _ : state) {
+        e.step(frame);
+        const long long before = Allocations::count();
+        Allocations::setCounting(true);
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(e.hitTest(at, isUi));
+        const auto t1 = std::chrono::steady_clock::now();
+        Allocations::setCounting(false);
+        allocations += Allocations::count() - before;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    allocsPer(state, "allocsPerPress", allocations);
+}
+
+// N bodies fall for 3 s in steps of 1/60 s, and are then destroyed.
+void BM_Clear(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e;
+    makeWorld(e);
+    e.time().fixedDeltaTime = frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<SceneObject*> made = placeCopies(e, "Stone", n);
+        e.step(frame);
+        state.ResumeTiming();
+        for (int i = 0; i < 180; ++i)
+            e.step(frame);
+        destroyAll(e, made);
+    }
+    perCopy(state, n);
+}
+
+BENCHMARK(BM_Build)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Press)->UseManualTime()->Iterations(20000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Clear)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_PlayingFrameWith1000Copies(benchmark::State& state) {
     Engine e;
     makeWorld(e);
-    TemplateRef crab = e.templateNamed("Crab");
-    for (int i = 0; i < 1000; ++i)
-        e.instantiate(crab, {static_cast<float>(i % 40) * 0.1f, static_cast<float>(i / 40) * 0.1f, 0}, {});
+    placeCopies(e, "Crab", 1000);
     for (int i = 0; i < 10; ++i)
         e.step(0.02f);
-    long long before = allocations;
+    Allocations::reset();
+    Allocations::setCounting(true);
     for (auto _ : state)
         e.step(0.02f);
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations - before) /
-                                                        static_cast<double>(state.iterations()));
+    Allocations::setCounting(false);
+    allocsPer(state, "allocsPerFrame", Allocations::count());
 }
 BENCHMARK(BM_PlayingFrameWith1000Copies);
 
@@ -101,16 +245,14 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     Engine e;
     makeWorld(e);
     TemplateRef crab = e.templateNamed("Crab");
-    int made = 0;
+    std::vector<SceneObject*> made;
+    made.reserve(1000);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(e.instantiate(crab, {1, 2, 0}, {0, 0, 0}));
-        if (++made == 1000) {
+        made.push_back(e.instantiate(crab, {1, 2, 0}, {0, 0, 0}));
+        if (made.size() == 1000) {
             state.PauseTiming();
-            for (SceneObject* r : e.roots())
-                if (r->name == "Crab(Clone)")
-                    e.destroy(r);
-            e.step(0.02f);
-            made = 0;
+            destroyAll(e, made);
+            made.clear();
             state.ResumeTiming();
         }
     }
@@ -121,13 +263,14 @@ void BM_MemoryPerCopy(benchmark::State& state) {
     for (auto _ : state) {
         Engine e;
         makeWorld(e);
-        TemplateRef crab = e.templateNamed("Crab");
         e.step(0.02f);
-        long long before = liveBytes;
+        std::vector<SceneObject*> made;
+        made.reserve(1000);
+        const long long before = Allocations::liveBytes();
         for (int i = 0; i < 1000; ++i)
-            e.instantiate(crab, {0, 0, 0}, {0, 0, 0});
+            made.push_back(e.instantiate(e.templateNamed("Crab"), {0, 0, 0}, {0, 0, 0}));
         e.step(0.02f);
-        state.counters["bytes/copy"] = static_cast<double>(liveBytes - before) / 1000.0;
+        state.counters["bytes/copy"] = static_cast<double>(Allocations::liveBytes() - before) / 1000.0;
     }
 }
 BENCHMARK(BM_MemoryPerCopy)->Iterations(3);

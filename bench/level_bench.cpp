@@ -18,12 +18,11 @@
 #include "platform/Text.hpp"
 #include "progress/GeneralSettings.hpp"
 
+#include "Allocations.hpp"
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -42,41 +41,16 @@ template const reef::TypeInfo& reef::TypeInfo::of<reef::Text>();
 
 namespace {
 
-std::atomic<long long> allocations{0};
-std::atomic<bool> countAllocations{false};
-
-} // namespace
-
-// Every replaceable form goes through one counting new and one delete, kept out of line: inlined, the
-// compiler would see malloc's free called on memory from operator new and warn of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    if (countAllocations.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void* operator new[](std::size_t n) {
-    return ::operator new(n);
-}
-void operator delete[](void* p) noexcept {
-    ::operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-
-namespace {
-
 using namespace reef;
+using bench::Allocations;
 
 constexpr float frame = 1.0f / 60;
+
+/// Time per copy, printed next to the time per iteration so that growth faster than N shows.
+void perCopy(benchmark::State& state, double copies) {
+    state.counters["perCopy"] = benchmark::Counter(copies, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
 
 /// A booted game sitting in the level scene, with its controller.
 struct Level {
@@ -153,8 +127,9 @@ void BM_BuildLevel(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["copies"] = static_cast<double>(copies);
+    perCopy(state, static_cast<double>(copies));
 }
-BENCHMARK(BM_BuildLevel)->Arg(200)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildLevel)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildDensestShippedLevel(benchmark::State& state) {
     const int world = static_cast<int>(state.range(0));
@@ -183,29 +158,36 @@ void BM_PlayingFrame(benchmark::State& state) {
     level.step(120);
     level.gc->StartTimer();
     level.gc->totalTime = 10000;
-    allocations = 0;
+    Allocations::reset();
     long long frames = 0;
-    countAllocations = true;
+    Allocations::setCounting(true);
     for (auto _ : state) {
         // Kept well inside the clock so that every frame counts down and none ends the level.
         level.gc->timeLeft = 5000;
         level.engine().step(frame);
         ++frames;
     }
-    countAllocations = false;
+    Allocations::setCounting(false);
     state.counters["copies"] = static_cast<double>(level.copies());
+    perCopy(state, static_cast<double>(level.copies()));
     state.counters["clockRan"] = level.gc->timeLeft < 5000 && !level.gc->timeUpOn ? 1 : 0;
     state.counters["allocsPerFrame"] =
-        frames ? static_cast<double>(allocations.load()) / static_cast<double>(frames) : 0;
+        frames ? static_cast<double>(Allocations::count()) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_PlayingFrame)->Arg(200)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayingFrame)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A press on a hidden copy of the densest shipped level (its HUD and every copy on the board), as the frame
+// after the last delivers it: each press follows a frame of play, so nothing the routing keeps from
+// earlier presses is taken for granted. Only the routing's lookup is timed, not the copy's answer.
 void BM_Press(benchmark::State& state) {
-    Level level;
+    Level level(3, 27);
     level.empty();
+    level.gc->LevelCreator(3, 27);
     level.gc->hiddenObjectsRange = {10, 10};
     level.build();
     level.step(120);
+    level.gc->StartTimer();
+    level.gc->totalTime = 10000;
     SceneObject* target = nullptr;
     for (SceneObject* c : level.gc->edgeTop->children())
         if (c->name == level.gc->objectList[level.gc->hiddenObjectIndex].proto->name + "(Clone)")
@@ -215,17 +197,32 @@ void BM_Press(benchmark::State& state) {
     // The press must land on the hidden copy itself, or the figure times the wrong path.
     if (level.engine().hitTest(at, isUi) != target || isUi)
         state.SkipWithError("the press does not reach the hidden copy");
-    for (auto _ : state)
+    long long allocations = 0;
+    for (auto _ : state) {
+        level.gc->timeLeft = 5000;
+        level.engine().step(frame);
+        const long long before = Allocations::count();
+        Allocations::setCounting(true);
+        const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(level.engine().hitTest(at, isUi));
+        const auto t1 = std::chrono::steady_clock::now();
+        Allocations::setCounting(false);
+        allocations += Allocations::count() - before;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
     state.counters["copies"] = static_cast<double>(level.copies());
     state.counters["hidden"] = level.gc->numberOfHiddenObjects;
+    state.counters["allocsPerPress"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Press)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Press)->UseManualTime()->Iterations(5000)->Unit(benchmark::kNanosecond);
 
+// The controller clears the board: every copy falls for 3 s in 180 fixed steps of 1/60 s and is removed.
 void BM_ClearAndFall(benchmark::State& state) {
     Level level;
     level.empty();
     level.pitchFor(static_cast<int>(state.range(0)));
+    level.engine().time().fixedDeltaTime = frame;
     std::size_t copies = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -243,8 +240,33 @@ void BM_ClearAndFall(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["copies"] = static_cast<double>(copies);
+    perCopy(state, static_cast<double>(copies));
 }
-BENCHMARK(BM_ClearAndFall)->Arg(200)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndFall)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Destroying every copy on the board in one frame: one frame after the build (argument 0), while every copy's
+// entrance routine still runs, and after the entrances are over (argument 1).
+void BM_EmptyBoard(benchmark::State& state) {
+    const bool settled = state.range(1) != 0;
+    Level level;
+    level.empty();
+    level.pitchFor(static_cast<int>(state.range(0)));
+    std::size_t copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.build();
+        level.step(settled ? 200 : 1);
+        copies = level.copies();
+        state.ResumeTiming();
+        level.empty();
+    }
+    state.counters["copies"] = static_cast<double>(copies);
+    perCopy(state, static_cast<double>(copies));
+}
+BENCHMARK(BM_EmptyBoard)
+    ->ArgsProduct({{200, 1000, 3000, 10000}, {0, 1}})
+    ->ArgNames({"n", "settled"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
