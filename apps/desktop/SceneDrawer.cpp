@@ -50,12 +50,16 @@ void SceneDrawer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
     // cost; a picture already at its drawn size and angle is only blended. Most sprites keep both.
     // Whole degrees: a wiggling copy swings through a few angles, shared by every copy of its kind.
     int turn = static_cast<int>(std::lround(std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0))) % 360;
-    BakeKey key{t, src ? src->x : 0, src ? src->y : 0, sw, sh, w, h, turn, static_cast<int>(flip)};
+    BakeKey key{t, src ? src->x : 0, src ? src->y : 0, sw, sh, w, h, static_cast<int>(flip), turn};
     auto it = baked.find(key);
     if (it == baked.end() && bakeBudget >= 0 && bakesThisFrame >= bakeBudget) {
-        // Things that move every frame would be prepared anew every frame: past a budget, draw directly.
-        SDL_RenderCopyExF(ren, t, src, &dst, angle, nullptr, flip);
-        return;
+        // A wiggle meets its angles for the first time all at once; a few degrees off for a frame or two
+        // keeps that frame at the usual cost. Things with no angle prepared yet are drawn directly.
+        it = nearestTurn(key);
+        if (it == baked.end()) {
+            SDL_RenderCopyExF(ren, t, src, &dst, angle, nullptr, flip);
+            return;
+        }
     }
     if (it == baked.end()) {
         ++bakeCount;
@@ -100,6 +104,24 @@ void SceneDrawer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
     SDL_Rect out{static_cast<int>(std::lround(cx - it->second.w / 2.0f)),
                  static_cast<int>(std::lround(cy - it->second.h / 2.0f)), it->second.w, it->second.h};
     SDL_RenderCopy(ren, it->second.texture, nullptr, &out);
+}
+
+std::map<SceneDrawer::BakeKey, SceneDrawer::Baked>::iterator SceneDrawer::nearestTurn(const BakeKey& key) {
+    auto after = baked.lower_bound(key);
+    auto best = baked.end();
+    auto distance = [&](const BakeKey& k) {
+        int d = std::abs(k.turn - key.turn);
+        return std::min(d, 360 - d);
+    };
+    if (after != baked.end() && after->first.samePicture(key))
+        best = after;
+    if (after != baked.begin()) {
+        auto before = std::prev(after);
+        if (before->first.samePicture(key) &&
+            (best == baked.end() || distance(before->first) < distance(best->first)))
+            best = before;
+    }
+    return best;
 }
 
 void SceneDrawer::forgetUnused() {

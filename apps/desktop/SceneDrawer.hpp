@@ -36,9 +36,12 @@ public:
     const draw::Frame& frame() const { return builder.frame(); }
     /// Pictures prepared at their drawn size and angle so far (software renderer only).
     std::size_t bakesMade() const { return bakeCount; }
-    /// Pictures prepared a frame at most, past which moving things are drawn directly (-1: no limit, so
-    /// a frame's pixels never depend on what earlier frames prepared, as screenshots need).
+    /// Pictures prepared a frame at most (-1: no limit, so a frame's pixels never depend on what earlier
+    /// frames prepared, as screenshots need). Past it a turned sprite takes the nearest angle already
+    /// prepared for it, or is drawn directly.
     void setBakeBudget(int perFrame) { bakeBudget = perFrame; }
+    /// The budget the window uses: a frame that meets many new angles at once stays near the usual cost.
+    static constexpr int playBakeBudget = 12;
     /// Draws sprites in batches from the atlas whatever the renderer (accelerated renderers always do;
     /// tests compare the two ways).
     void setBatchAlways(bool on) { batchAlways = on; }
@@ -64,10 +67,15 @@ private:
 
     struct BakeKey {
         SDL_Texture* texture;
-        int sx, sy, sw, sh, w, h, turn, flip;
+        int sx, sy, sw, sh, w, h, flip, turn;
+        // The angles of one picture sort next to each other, so the nearest prepared one is a neighbour.
         bool operator<(const BakeKey& o) const {
-            return std::tie(texture, sx, sy, sw, sh, w, h, turn, flip) <
-                   std::tie(o.texture, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.turn, o.flip);
+            return std::tie(texture, sx, sy, sw, sh, w, h, flip, turn) <
+                   std::tie(o.texture, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.flip, o.turn);
+        }
+        bool samePicture(const BakeKey& o) const {
+            return std::tie(texture, sx, sy, sw, sh, w, h, flip) ==
+                   std::tie(o.texture, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.flip);
         }
     };
     struct Baked {
@@ -75,6 +83,7 @@ private:
         int w, h;
         std::uint64_t lastUsed;
     };
+    std::map<BakeKey, Baked>::iterator nearestTurn(const BakeKey& key);
     std::map<BakeKey, Baked> baked; ///< Software renderer only: pictures at their drawn size and angle.
     bool software = false;
     std::uint64_t frameCount = 0;

@@ -46,7 +46,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 const char* noDisplayHint = "take a screenshot instead: reefhunt --screenshot shot.png --frames 120";
 
 // Times frames of a game brought to its state by the script: the step and the drawing, with the given
-// renderer. Prints the mean and the worst.
+// renderer. Prints the first frame, the mean, the 95th percentile and the worst.
 int bench(const ShotOptions& o, int frames, bool software) {
     Driver driver;
     std::string error;
@@ -90,8 +90,10 @@ int bench(const ShotOptions& o, int frames, bool software) {
         std::cerr << "reefhunt: " << error << '\n';
         return 1;
     }
+    // Timed as the window plays: the screenshot's drawing prepares every picture, whatever it costs.
+    (ren ? *drawer : view.drawer()).setBakeBudget(SceneDrawer::playBakeBudget);
     using Clock = std::chrono::steady_clock;
-    std::vector<double> drawMs, stepMs, presentMs;
+    std::vector<double> drawMs, stepMs, presentMs, frameMs;
     for (int i = 0; i < frames; ++i) {
         auto t0 = Clock::now();
         e.step(o.frameTime);
@@ -112,6 +114,7 @@ int bench(const ShotOptions& o, int frames, bool software) {
         presentMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t2).count());
         stepMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        frameMs.push_back(stepMs.back() + drawMs.back() + presentMs.back());
     }
     auto mean = [](const std::vector<double>& v) {
         double s = 0;
@@ -122,6 +125,19 @@ int bench(const ShotOptions& o, int frames, bool software) {
     auto worst = [](const std::vector<double>& v) {
         return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
+    // The frame that 95 in a hundred frames stay within: a steady game has it close to the mean.
+    auto percentile95 = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        auto at = v.begin() + static_cast<std::ptrdiff_t>((v.size() - 1) * 95 / 100);
+        std::nth_element(v.begin(), at, v.end());
+        return *at;
+    };
+    std::printf(
+        "%d frames, whole frame (step, drawing, showing): first %.2f ms, mean %.2f ms, 95th percentile "
+        "%.2f ms, worst %.2f ms\n",
+        frames, frameMs.empty() ? 0.0 : frameMs.front(), mean(frameMs), percentile95(frameMs),
+        worst(frameMs));
     std::printf(
         "%d frames at %d x %d, %s renderer, scene %s: drawing mean %.2f ms, worst %.2f ms; game step mean "
         "%.2f ms, worst %.2f ms; showing the frame mean %.2f ms; %zu pictures prepared\n",
@@ -188,7 +204,7 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir,
         return 1;
     }
     auto drawer = std::make_unique<SceneDrawer>(ren, *glyphs);
-    drawer->setBakeBudget(24);
+    drawer->setBakeBudget(SceneDrawer::playBakeBudget);
 
     std::string storeDir = dataDir.empty() ? SqlitePrefsStore::defaultDir() : dataDir;
     auto store = SqlitePrefsStore::open(SqlitePrefsStore::fileIn(storeDir), error);
@@ -381,7 +397,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--size", size, "Screen size in pixels, WxH");
     cli.add_option("--data-dir", dataDir, "Folder of the preferences store");
-    cli.add_option("--bench-frames", benchFrames, "Time this many frames and print the mean and worst")
+    cli.add_option("--bench-frames", benchFrames,
+                   "Time this many frames and print the first, mean, 95th percentile and worst")
         ->check(CLI::Range(1, 1000000));
     cli.add_option("--record", record, "Record the session into this file (JSON lines of driver commands)");
     cli.add_option("--replay", replay,

@@ -221,6 +221,26 @@ TEST_F(DrawTest, EmojiBatchedFromTheAtlasLookAsWhenCopiedOneByOne) {
     EXPECT_EQ(off(batched, pose(30, -1.2f, true)), 0); // and it draws the same every frame
 }
 
+TEST_F(DrawTest, PastTheBudgetATurnedSpriteTakesItsNearestPreparedAngle) {
+    // A wiggle meets many new angles in one frame; past the budget no picture is prepared, the nearest
+    // angle already prepared for that sprite stands in, and a sprite with none is still drawn.
+    SceneObject& crab = shot.at("Crab");
+    SceneDrawer& drawer = shot.view().drawer();
+    auto pose = [&](float turn, float scale) {
+        crab.transform.localEulerAngles = {0, 0, turn};
+        crab.transform.localScale = {scale, scale, 1};
+        return shot.draw();
+    };
+    Pixels at30 = pose(30, 1.2f);
+    const std::size_t made = drawer.bakesMade();
+    drawer.setBakeBudget(0);
+    EXPECT_TRUE(changed(at30, pose(32, 1.2f), W, 0).empty()) << "the turn of 30 degrees stands in for 32";
+    EXPECT_FALSE(changed(at30, pose(32, 1.5f), W, 0).empty()) << "a new size is drawn directly";
+    EXPECT_EQ(drawer.bakesMade(), made);
+    drawer.setBakeBudget(-1);
+    EXPECT_FALSE(changed(at30, pose(32, 1.2f), W, 0).empty()) << "without a budget the exact turn is drawn";
+}
+
 TEST_F(DrawTest, TextPicturesAreMadeOnceNotEveryFrame) {
     shot.draw();
     std::size_t made = shot.view().glyphs().textTexturesMade();
