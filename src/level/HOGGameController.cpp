@@ -1,5 +1,6 @@
 #include "level/HOGGameController.hpp"
 
+#include "level/TapFeedback.hpp"
 #include "objects/HOGhiddenObject.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Button.hpp"
@@ -481,6 +482,7 @@ void HOGGameController::Error() {
         return;
     ChangeTimer(-timeLoss);
     object().sendMessage("StartShake");
+    object().sendMessage(TapFeedback::timeLostMessage, MessageArg{timeLoss});
 }
 
 void HOGGameController::StarControll() {

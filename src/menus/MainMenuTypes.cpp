@@ -1,5 +1,6 @@
 #include "menus/MainMenuTypes.hpp"
 
+#include "menus/CoinBalance.hpp"
 #include "menus/LevelImageHandler.hpp"
 #include "menus/MainMenuPopupManagerScript.hpp"
 
@@ -8,6 +9,7 @@ namespace reef {
 void registerMainMenuTypes(TypeRegistry& registry) {
     registry.add<MainMenuPopupManagerScript>();
     registry.add<LevelImageHandler>();
+    registry.add<CoinBalance>();
 }
 
 } // namespace reef

@@ -1,6 +1,7 @@
 #include "objects/HOGhiddenObject.hpp"
 
 #include "level/HOGGameController.hpp"
+#include "level/TapFeedback.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
@@ -36,8 +37,10 @@ Routine HOGhiddenObject::Press() {
     clickable = false;
     transform().setParent(nullptr, true);
     // The find counts before any clip, so this press may already win the level.
-    if (SceneObject* controller = engine().findWithTag(HOGGameController::controllerTag))
+    if (SceneObject* controller = engine().findWithTag(HOGGameController::controllerTag)) {
         controller->sendMessage("UpdateFoundObjects");
+        controller->sendMessage(TapFeedback::copyFoundMessage, MessageArg{ObjectRef(&object())});
+    }
     auto* animation = object().get<Animation>();
     if (animation && animationFind) {
         animation->play(animationFind->name);

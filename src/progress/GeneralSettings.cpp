@@ -1,6 +1,7 @@
 #include "progress/GeneralSettings.hpp"
 
 #include "bridges/HostActivity.hpp"
+#include "level/FirstLevelGuide.hpp"
 #include "platform/Engine.hpp"
 #include "platform/InputField.hpp"
 #include "platform/Log.hpp"
@@ -582,6 +583,8 @@ void GeneralSettings::ResetProgress() {
     World3ScoresString = prefs.getString(thirdWorldScoresKey, scoresDefault);
     GetScores();
 
+    // The first level teaches again after a reset.
+    prefs.deleteKey(FirstLevelGuide::doneKey);
     prefs.save();
     restart = true;
 

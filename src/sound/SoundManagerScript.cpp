@@ -24,19 +24,18 @@ template <void (*Fn)()> MessageEntry classWide(std::string_view name) {
     return MessageEntry{name, [](Component&, const MessageArg&) { Fn(); }};
 }
 
-/// Plays `ref`'s source when the switch is 1; `restart` plays over a sound that is still playing.
-void playGated(const ObjectRef& ref, int gate, bool restart) {
+} // namespace
+
+void SoundManagerScript::playGated(const ObjectRef& ref, int gate, bool restart) {
     if (gate != 1)
         return;
-    AudioSource* source = SoundManagerScript::sourceOf(ref);
+    AudioSource* source = sourceOf(ref);
     // A scene without this sound simply stays silent.
     if (!source)
         return;
     if (restart || !source->isPlaying())
         source->play();
 }
-
-} // namespace
 
 void SoundManagerScript::reflectStatics(Reflector& r) {
     r("Click", Click);

@@ -66,6 +66,8 @@ public:
     /// Stops the music when it is playing.
     static void stopMusic();
 
+    /// Plays `ref`'s source when the switch `gate` is 1; `restart` plays over a sound that is still playing.
+    static void playGated(const ObjectRef& ref, int gate, bool restart);
     /// The audio source behind a handle, or nullptr when the object or its source is gone.
     static AudioSource* sourceOf(const ObjectRef& ref);
 };
