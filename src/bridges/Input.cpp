@@ -7,16 +7,8 @@
 
 namespace reef {
 
-ObjectRef Input::last;
-Vec3 Input::acceleration;
-Vec3 Input::outsite{-55555.0f, 555555.0f, 55555.0f};
-Vec3 Input::mousePosition;
-bool Input::overRideNeeded = false;
-int Input::touchCount = 0;
-RecordList<TouchRecord> Input::touches;
-bool Input::multiTouchEnabled = false;
-bool Input::simulateMouseWithTouches = false;
-int Input::deviceOrientation = 0;
+// After the header's initialisers, so these are the values every reset goes back to.
+const ClassWideDefaults Input::defaults{&Input::reflectStatics};
 
 namespace {
 
@@ -68,19 +60,6 @@ void Input::reflectStatics(Reflector& r) {
     r("multiTouchEnabled", multiTouchEnabled);
     r("simulateMouseWithTouches", simulateMouseWithTouches);
     r("deviceOrientation", deviceOrientation);
-}
-
-void Input::resetStatics() {
-    last = ObjectRef();
-    acceleration = Vec3{};
-    outsite = Vec3{-55555.0f, 555555.0f, 55555.0f};
-    mousePosition = Vec3{};
-    overRideNeeded = false;
-    touchCount = 0;
-    touches.clear();
-    multiTouchEnabled = false;
-    simulateMouseWithTouches = false;
-    deviceOrientation = 0;
 }
 
 std::vector<MessageEntry> Input::messages() {

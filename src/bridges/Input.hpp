@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/InputState.hpp"
 #include "platform/Math.hpp"
 #include "platform/Messages.hpp"
@@ -29,29 +30,29 @@ public:
     static constexpr int backKeyCode = 27;
 
     /// Object of the event system that was current when the lock went on (restored when it goes off).
-    static ObjectRef last;
+    static inline ObjectRef last;
     /// Device acceleration, copied every frame.
-    static Vec3 acceleration;
+    static inline Vec3 acceleration;
     /// Where the pointer is reported while locked.
-    static Vec3 outsite;
+    static inline Vec3 outsite{-55555.0f, 555555.0f, 55555.0f};
     /// Pointer position in screen pixels, copied every frame; `outsite` while locked.
-    static Vec3 mousePosition;
+    static inline Vec3 mousePosition;
     /// The user-interaction lock.
-    static bool overRideNeeded;
+    static inline bool overRideNeeded = false;
     /// Touches of the frame; 0 while locked.
-    static int touchCount;
+    static inline int touchCount = 0;
     /// The frame's touches; empty while locked.
-    static RecordList<TouchRecord> touches;
+    static inline RecordList<TouchRecord> touches;
     /// The platform's multi-touch setting, copied when an instance is created.
-    static bool multiTouchEnabled;
+    static inline bool multiTouchEnabled = false;
     /// Public setting kept for scene data; nothing reads it.
-    static bool simulateMouseWithTouches;
+    static inline bool simulateMouseWithTouches = false;
     /// Device orientation (0: not yet known), copied every frame.
-    static int deviceOrientation;
+    static inline int deviceOrientation = 0;
 
     static void reflectStatics(Reflector& r);
-    /// Unlocked, every copy back to its initial value.
-    static void resetStatics();
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
 
     /// Creation: copies the multi-touch setting.
@@ -77,6 +78,9 @@ public:
     static void TurnOffUserInteraction();
     /// Unlocks user input and restores the event system remembered at locking.
     static void TurnOnUserInteraction();
+
+private:
+    static const ClassWideDefaults defaults;
 };
 
 } // namespace reef

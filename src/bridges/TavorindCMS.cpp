@@ -15,9 +15,8 @@
 
 namespace reef {
 
-ObjectRef TavorindCMS::instance;
-bool TavorindCMS::cmsReady = false;
-bool TavorindCMS::bannerReady = false;
+// After the header's initialisers, so these are the values every reset goes back to.
+const ClassWideDefaults TavorindCMS::defaults{&TavorindCMS::reflectStatics};
 
 namespace {
 
@@ -59,12 +58,6 @@ void TavorindCMS::reflectStatics(Reflector& r) {
     r("instance", instance);
     r("cmsReady", cmsReady);
     r("bannerReady", bannerReady);
-}
-
-void TavorindCMS::resetStatics() {
-    instance = ObjectRef();
-    cmsReady = false;
-    bannerReady = false;
 }
 
 std::vector<MessageEntry> TavorindCMS::messages() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/Reflector.hpp"
@@ -25,16 +26,16 @@ public:
     bool transferObjectsBetweenScenes = true;
 
     /// The object of the instance that Instance() answers (empty until found).
-    static ObjectRef instance;
+    static inline ObjectRef instance;
     /// The service reported that it is initialised.
-    static bool cmsReady;
+    static inline bool cmsReady = false;
     /// The service reported that a banner is ready.
-    static bool bannerReady;
+    static inline bool bannerReady = false;
 
     void reflect(Reflector& r) override;
     static void reflectStatics(Reflector& r);
-    /// Both flags false, no instance remembered.
-    static void resetStatics();
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
 
     /// Creation: takes the class name as the object's name and survives scene loads when asked to.
@@ -111,6 +112,9 @@ private:
     std::string statusText;
     std::string optionID;
     std::string fieldID;
+
+private:
+    static const ClassWideDefaults defaults;
 };
 
 } // namespace reef

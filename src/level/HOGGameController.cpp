@@ -23,7 +23,8 @@
 
 namespace reef {
 
-bool HOGGameController::objectWiggle = false;
+// After the header's initialisers, so these are the values every reset goes back to.
+const ClassWideDefaults HOGGameController::defaults{&HOGGameController::reflectStatics};
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/Reflector.hpp"
 
@@ -112,11 +113,12 @@ public:
     Color32 RedColor{245, 36, 20, 255};     ///< First star lost.
 
     /// Whether the copies wiggle; one value for the whole program, set by each LevelCreator.
-    static bool objectWiggle;
+    static inline bool objectWiggle = false;
 
     void reflect(Reflector& r) override;
     static void reflectStatics(Reflector& r) { r("objectWiggle", objectWiggle); }
-    static void resetStatics() { objectWiggle = false; }
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
 
     void start() override;
@@ -183,6 +185,7 @@ public:
     static std::string twoDigits(int value);
 
 private:
+    static const ClassWideDefaults defaults;
     GeneralSettings* settings() const;
     void leave(bool toMenu);
     void placeCopy(TemplateRef proto, Vec3 position, SceneObject& root, HOGhiddenObject*& names, bool hidden);

@@ -10,7 +10,8 @@
 
 namespace reef {
 
-int WorldChange::shownWorld = 1;
+// After the header's initialisers, so these are the values every reset goes back to.
+const ClassWideDefaults WorldChange::defaults{&WorldChange::reflectStatics};
 
 namespace {
 
@@ -42,10 +43,6 @@ void WorldChange::reflect(Reflector& r) {
 
 void WorldChange::reflectStatics(Reflector& r) {
     r("shownWorld", shownWorld);
-}
-
-void WorldChange::resetStatics() {
-    shownWorld = 1;
 }
 
 std::vector<MessageEntry> WorldChange::messages() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/Reflector.hpp"
@@ -21,7 +22,7 @@ public:
     static constexpr std::string_view starsOfWorldSuffix = "/81";
 
     /// The world on screen, 1 to 3; shared by every carousel and outliving the menu scene.
-    static int shownWorld;
+    static inline int shownWorld = 1;
 
     /// The back arrow ("ButtonLeft"), found at start-up.
     ObjectRef leftButton;
@@ -42,8 +43,8 @@ public:
 
     void reflect(Reflector& r) override;
     static void reflectStatics(Reflector& r);
-    /// World 1 shown.
-    static void resetStatics();
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
 
     /// Start-up: finds the arrows and shows the world of the requested level picker.
@@ -71,6 +72,9 @@ private:
     void showTexts(int world);
     Routine slide(ObjectRef out, ObjectRef in, std::string_view outClip, std::string_view inClip,
                   bool* guard);
+
+private:
+    static const ClassWideDefaults defaults;
 };
 
 } // namespace reef

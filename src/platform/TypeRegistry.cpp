@@ -6,11 +6,10 @@
 #include "platform/Camera.hpp"
 #include "platform/Canvas.hpp"
 #include "platform/CircleCollider2D.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/EventSystem.hpp"
-#include "platform/FieldJson.hpp"
 #include "platform/Image.hpp"
 #include "platform/InputField.hpp"
-#include "platform/Log.hpp"
 #include "platform/Messages.hpp"
 #include "platform/ParticleSystem.hpp"
 #include "platform/RectTransform.hpp"
@@ -23,46 +22,16 @@ namespace reef {
 
 namespace {
 // Class-wide state as it was when its type was first added, for types without their own reset.
-std::map<const TypeInfo*, nlohmann::json>& initialStatics() {
-    static std::map<const TypeInfo*, nlohmann::json> values;
+std::map<const TypeInfo*, ClassWideDefaults>& initialStatics() {
+    static std::map<const TypeInfo*, ClassWideDefaults> values;
     return values;
 }
-
-class StaticsReader : public Reflector {
-public:
-    nlohmann::json values = nlohmann::json::object();
-    void field(std::string_view name, FieldPtr ptr) override { values[std::string(name)] = fieldToJson(ptr); }
-};
-
-class StaticsWriter : public Reflector {
-public:
-    explicit StaticsWriter(const nlohmann::json& v) : values(v) {}
-    void field(std::string_view name, FieldPtr ptr) override {
-        auto it = values.find(std::string(name));
-        if (it == values.end())
-            return;
-        // Initial values hold no references to scene objects or assets, so none need looking up.
-        RefLookup none;
-        none.object = [](ObjectRef& r, const std::string&) { r = ObjectRef(); };
-        try {
-            fieldFromJson(ptr, *it, none);
-        } catch (const FieldError&) {
-            Log::write("Class-wide field " + std::string(name) + " could not be restored");
-        }
-    }
-
-private:
-    const nlohmann::json& values;
-};
 } // namespace
 
 void TypeRegistry::add(const TypeInfo& info) {
     types[std::string(info.name)] = &info;
-    if (info.reflectStatics && !info.resetStatics && !initialStatics().count(&info)) {
-        StaticsReader reader;
-        info.reflectStatics(reader);
-        initialStatics()[&info] = std::move(reader.values);
-    }
+    if (info.reflectStatics && !info.resetStatics && !initialStatics().count(&info))
+        initialStatics().emplace(&info, ClassWideDefaults(info.reflectStatics));
 }
 
 void TypeRegistry::resetStatics() const {
@@ -70,8 +39,7 @@ void TypeRegistry::resetStatics() const {
         if (t->resetStatics) {
             t->resetStatics();
         } else if (auto it = initialStatics().find(t); it != initialStatics().end()) {
-            StaticsWriter writer(it->second);
-            t->reflectStatics(writer);
+            it->second.restore();
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/Reflector.hpp"
 
@@ -48,129 +49,6 @@ public:
     // Scenes opened from here.
     static constexpr std::string_view mainMenuScene = "JSMainMenu";
 
-    // --- progress lists (27 entries each, index = level - 1) ---
-    /// Level-state codes of world 1: -1 locked, 0 open without a star, 1 to 3 best stars.
-    static std::vector<int> World1Stars;
-    /// Level-state codes of world 2.
-    static std::vector<int> World2Stars;
-    /// Level-state codes of world 3.
-    static std::vector<int> World3Stars;
-    /// Best points per level of world 1; 0 = never scored.
-    static std::vector<int> World1Scores;
-    /// Best points per level of world 2.
-    static std::vector<int> World2Scores;
-    /// Best points per level of world 3.
-    static std::vector<int> World3Scores;
-    /// Stored text of World1Scores.
-    static std::string World1ScoresString;
-    /// Stored text of World2Scores.
-    static std::string World2ScoresString;
-    /// Stored text of World3Scores.
-    static std::string World3ScoresString;
-
-    // --- derived values, recomputed from the lists ---
-    /// Sum of all 81 score entries.
-    static int totalScore;
-    /// Per world, the sum of its level-state codes that are 0 or more.
-    static std::vector<int> EarnedStarsPerWorld;
-    /// Per world, 1 when it counts as completed (every level at least one star, 54 stars), else 0.
-    static std::vector<int> hasOneStarOnAll;
-
-    // --- stored single values and run-time values ---
-    /// Coins owned.
-    static int totalCoins;
-    /// 1 music on, 0 off.
-    static int musicOn;
-    /// 1 sound effects on, 0 off.
-    static int soundOn;
-    /// Selected world, 1 to 3.
-    static int worldNumber;
-    /// Selected level, 1 to 27.
-    static int levelNumber;
-    /// 0: the main menu opens on its main panel; else the world whose level picker it opens on.
-    static int loadLevelPicker;
-    /// Points of the level just won.
-    static int currentPoints;
-    /// Coins granted for the level just won.
-    static int currentGold;
-    /// Index of the object last chosen as the one to find (-1: none yet).
-    static int lastRequestedObject;
-    /// Lost levels counted toward the next full-screen advert.
-    static int interstitialCounter;
-    /// Set by the progress reset, cleared when the main menu starts.
-    static bool restart;
-    /// Last connectivity answer of the native host.
-    static bool hasInternetConnection;
-    /// 1 once the player rated the game or declined for good.
-    static int RatedApp;
-    /// Rate-prompt flag; cleared at load.
-    static bool ShouldShowRateDialog;
-    /// Day number stored as "LAST_DAY" by a rating (never set by the game, so 0).
-    static int CurrentDay;
-    /// Day of the last rate prompt (kept for the prompt's pacing; not read back).
-    static int LastDay;
-    /// Rate prompts counted (kept for the prompt's pacing).
-    static int RateCounter;
-
-    // --- tuning values ---
-    /// Points per second left on the clock.
-    static int pointsMultiplier;
-    /// Coins per hint.
-    static int HINT_COST;
-    /// Coins for a win, indexed by stars won (0 to 3).
-    static std::vector<int> coinsForStars;
-    /// Coins for a finished rewarded video.
-    static int coinsForVideo;
-    /// Fraction of the level time left below which the first star is lost.
-    static float star1Percent;
-    /// Fraction of the level time left below which the second star is lost.
-    static float star2Percent;
-    /// Fraction of the level time left below which the third star is lost.
-    static float star3Percent;
-    /// Stars available in one world (27 levels x 3).
-    static int totalStarsForWorlds;
-    /// Lost-level count at which a full-screen advert is requested.
-    static int interstitialRate;
-
-    // --- names ---
-    static std::string W1Name;                     ///< Title of world 1.
-    static std::string W2Name;                     ///< Title of world 2.
-    static std::string W3Name;                     ///< Title of world 3.
-    static std::string cms_banner_action;          ///< Banner action name for the ad service.
-    static std::string cms_interstitial_level_end; ///< Full-screen advert action at a level end.
-    static std::string cms_video_reward;           ///< Rewarded-video action.
-    static std::string cms_interstitial_app_exit;  ///< Action name for leaving the app.
-    static std::string cms_app_start;              ///< Action name for the app start.
-    static std::string user_id;                    ///< User id sent with the hint analytics event.
-
-    // --- texts ---
-    static std::string noInternetConnection; ///< Main menu notice when offline.
-    static std::string tryAgainText;         ///< Try-again window after an incomplete world.
-    static std::string goToKingdom2;         ///< Next-world window into world 2.
-    static std::string goToKingdom3;         ///< Next-world window into world 3.
-    static std::string toBeContinued;        ///< Window after the last world.
-    static std::string lockedWorld;          ///< Locked-world notice.
-    static std::string resetText;            ///< Reset confirmation.
-    static std::string noVideo;              ///< Notice when no rewarded video is ready.
-    static std::string videoFinished;        ///< Start of the notice after a rewarded video.
-
-    // --- per instance ---
-    /// Stored text of World1Stars.
-    std::string World1LevelState;
-    /// Stored text of World2Stars.
-    std::string World2LevelState;
-    /// Stored text of World3Stars.
-    std::string World3LevelState;
-
-    void reflect(Reflector& r) override;
-    static void reflectStatics(Reflector& r);
-    /// Restores every class-wide field to its initial value.
-    static void resetStatics();
-    static std::vector<MessageEntry> messages();
-
-    /// Creation: survive scene loads, load the progress, open the main menu.
-    void awake() override;
-
     // --- list helpers (safe for any world or level number) ---
     /// The stars list of world 1 to 3, or nullptr for any other number.
     static std::vector<int>* starsOf(int world);
@@ -186,6 +64,159 @@ public:
     /// log line naming `key`).
     static std::vector<int> parseList(std::string_view text, std::string_view defaultText,
                                       std::string_view key);
+
+    // --- progress lists (27 entries each, index = level - 1) ---
+    /// Level-state codes of world 1: -1 locked, 0 open without a star, 1 to 3 best stars.
+    static inline std::vector<int> World1Stars =
+        parseList(firstWorldLevelsDefault, firstWorldLevelsDefault, firstWorldLevelsKey);
+    /// Level-state codes of world 2.
+    static inline std::vector<int> World2Stars =
+        parseList(lockedWorldLevelsDefault, lockedWorldLevelsDefault, secondWorldLevelsKey);
+    /// Level-state codes of world 3.
+    static inline std::vector<int> World3Stars =
+        parseList(lockedWorldLevelsDefault, lockedWorldLevelsDefault, thirdWorldLevelsKey);
+    /// Best points per level of world 1; 0 = never scored.
+    static inline std::vector<int> World1Scores =
+        parseList(scoresDefault, scoresDefault, firstWorldScoresKey);
+    /// Best points per level of world 2.
+    static inline std::vector<int> World2Scores =
+        parseList(scoresDefault, scoresDefault, secondWorldScoresKey);
+    /// Best points per level of world 3.
+    static inline std::vector<int> World3Scores =
+        parseList(scoresDefault, scoresDefault, thirdWorldScoresKey);
+    /// Stored text of World1Scores.
+    static inline std::string World1ScoresString = std::string(scoresDefault);
+    /// Stored text of World2Scores.
+    static inline std::string World2ScoresString = std::string(scoresDefault);
+    /// Stored text of World3Scores.
+    static inline std::string World3ScoresString = std::string(scoresDefault);
+
+    // --- derived values, recomputed from the lists ---
+    /// Sum of all 81 score entries.
+    static inline int totalScore = 0;
+    /// Per world, the sum of its level-state codes that are 0 or more.
+    static inline std::vector<int> EarnedStarsPerWorld{0, 0, 0};
+    /// Per world, 1 when it counts as completed (every level at least one star, 54 stars), else 0.
+    static inline std::vector<int> hasOneStarOnAll{0, 0, 0};
+
+    // --- stored single values and run-time values ---
+    /// Coins owned.
+    static inline int totalCoins = 0;
+    /// 1 music on, 0 off.
+    static inline int musicOn = 1;
+    /// 1 sound effects on, 0 off.
+    static inline int soundOn = 1;
+    /// Selected world, 1 to 3.
+    static inline int worldNumber = 0;
+    /// Selected level, 1 to 27.
+    static inline int levelNumber = 0;
+    /// 0: the main menu opens on its main panel; else the world whose level picker it opens on.
+    static inline int loadLevelPicker = 0;
+    /// Points of the level just won.
+    static inline int currentPoints = 0;
+    /// Coins granted for the level just won.
+    static inline int currentGold = 0;
+    /// Index of the object last chosen as the one to find (-1: none yet).
+    static inline int lastRequestedObject = -1;
+    /// Lost levels counted toward the next full-screen advert.
+    static inline int interstitialCounter = 0;
+    /// Set by the progress reset, cleared when the main menu starts.
+    static inline bool restart = false;
+    /// Last connectivity answer of the native host.
+    static inline bool hasInternetConnection = false;
+    /// 1 once the player rated the game or declined for good.
+    static inline int RatedApp = 0;
+    /// Rate-prompt flag; cleared at load.
+    static inline bool ShouldShowRateDialog = false;
+    /// Day number stored as "LAST_DAY" by a rating (never set by the game, so 0).
+    static inline int CurrentDay = 0;
+    /// Day of the last rate prompt (kept for the prompt's pacing; not read back).
+    static inline int LastDay = 0;
+    /// Rate prompts counted (kept for the prompt's pacing).
+    static inline int RateCounter = 0;
+
+    // --- tuning values ---
+    /// Points per second left on the clock.
+    static inline int pointsMultiplier = 500;
+    /// Coins per hint.
+    static inline int HINT_COST = 800;
+    /// Coins for a win, indexed by stars won (0 to 3).
+    static inline std::vector<int> coinsForStars{50, 100, 200, 300};
+    /// Coins for a finished rewarded video.
+    static inline int coinsForVideo = 500;
+    /// Fraction of the level time left below which the first star is lost.
+    static inline float star1Percent = 0.5f;
+    /// Fraction of the level time left below which the second star is lost.
+    static inline float star2Percent = 0.65f;
+    /// Fraction of the level time left below which the third star is lost.
+    static inline float star3Percent = 0.85f;
+    /// Stars available in one world (27 levels x 3).
+    static inline int totalStarsForWorlds = 81;
+    /// Lost-level count at which a full-screen advert is requested.
+    static inline int interstitialRate = 2;
+
+    // --- names ---
+    /// Title of world 1.
+    static inline std::string W1Name = "Sea 1";
+    /// Title of world 2.
+    static inline std::string W2Name = "Sea 2";
+    /// Title of world 3.
+    static inline std::string W3Name = "Sea 3";
+    /// Banner action name for the ad service.
+    static inline std::string cms_banner_action = "cms_banner";
+    /// Full-screen advert action at a level end.
+    static inline std::string cms_interstitial_level_end = "cms_level_end";
+    /// Rewarded-video action.
+    static inline std::string cms_video_reward = "cms_video_reward";
+    /// Action name for leaving the app.
+    static inline std::string cms_interstitial_app_exit = "cms_app_exit";
+    /// Action name for the app start.
+    static inline std::string cms_app_start = "cms_app_start";
+    /// User id sent with the hint analytics event.
+    static inline std::string user_id = "no_user";
+
+    // --- texts ---
+    /// Main menu notice when offline.
+    static inline std::string noInternetConnection = "There is no internet connection.";
+    /// Try-again window after an incomplete world.
+    static inline std::string tryAgainText =
+        "Note:\nYou need to have at least one star on every level and collect 54 stars to enter the next "
+        "kingdom. \nTry again!";
+    /// Next-world window into world 2.
+    static inline std::string goToKingdom2 =
+        "Congratulations! \nYou have entered the kingdom of Sea 2! \nHappy hunt!";
+    /// Next-world window into world 3.
+    static inline std::string goToKingdom3 =
+        "Congratulations! \nYou have entered the kingdom of Sea 3! \nHappy hunt!";
+    /// Window after the last world.
+    static inline std::string toBeContinued =
+        "Well done!\nYou've passed through all three Sea kingdoms, stay tuned for more!\nTo be continued...";
+    /// Locked-world notice.
+    static inline std::string lockedWorld =
+        "Note:\nYou need to have at least one star on every level and collect 54 stars to enter the kingdom.";
+    /// Reset confirmation.
+    static inline std::string resetText = "Would you like to reset progress?";
+    /// Notice when no rewarded video is ready.
+    static inline std::string noVideo = "There is no video to show at the moment.";
+    /// Start of the notice after a rewarded video.
+    static inline std::string videoFinished = "Thank you for watching the video.\nYou have earned ";
+
+    // --- per instance ---
+    /// Stored text of World1Stars.
+    std::string World1LevelState;
+    /// Stored text of World2Stars.
+    std::string World2LevelState;
+    /// Stored text of World3Stars.
+    std::string World3LevelState;
+
+    void reflect(Reflector& r) override;
+    static void reflectStatics(Reflector& r);
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
+    static std::vector<MessageEntry> messages();
+
+    /// Creation: survive scene loads, load the progress, open the main menu.
+    void awake() override;
 
     // --- progress store ---
     /// Parses the three level-state texts into the stars lists.
@@ -238,6 +269,9 @@ public:
     void ToggleSound();
     /// Flips the music switch, stops or starts the music, and stores it.
     void ToggleMusic();
+
+private:
+    static const ClassWideDefaults defaults;
 };
 
 } // namespace reef

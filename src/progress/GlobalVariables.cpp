@@ -4,11 +4,8 @@
 
 namespace reef {
 
-int GlobalVariables::hiScore = 0;
-int GlobalVariables::bestScore = 0;
-int GlobalVariables::lives = 3;
-int GlobalVariables::startLives = 0;
-int GlobalVariables::currentCount = 0;
+// After the header's initialisers, so these are the values every reset goes back to.
+const ClassWideDefaults GlobalVariables::defaults{&GlobalVariables::reflectStatics};
 
 void GlobalVariables::reflect(Reflector& r) {
     r("adCounter", adCounter);
@@ -20,14 +17,6 @@ void GlobalVariables::reflectStatics(Reflector& r) {
     r("lives", lives);
     r("startLives", startLives);
     r("currentCount", currentCount);
-}
-
-void GlobalVariables::resetStatics() {
-    hiScore = 0;
-    bestScore = 0;
-    lives = 3;
-    startLives = 0;
-    currentCount = 0;
 }
 
 std::vector<MessageEntry> GlobalVariables::messages() {

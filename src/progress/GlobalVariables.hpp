@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/Reflector.hpp"
 
@@ -17,23 +18,26 @@ public:
     /// Seconds from creation to the scene switch.
     static constexpr float loadDelay = 2.0f;
 
-    static int hiScore;      ///< Loaded from "HiScore" when the store has it.
-    static int bestScore;    ///< Best score counter.
-    static int lives;        ///< Lives.
-    static int startLives;   ///< Copied from lives at creation.
-    static int currentCount; ///< Counter.
-    int adCounter = 0;       ///< Advert counter of this holder.
+    static inline int hiScore = 0;      ///< Loaded from "HiScore" when the store has it.
+    static inline int bestScore = 0;    ///< Best score counter.
+    static inline int lives = 3;        ///< Lives.
+    static inline int startLives = 0;   ///< Copied from lives at creation.
+    static inline int currentCount = 0; ///< Counter.
+    int adCounter = 0;                  ///< Advert counter of this holder.
 
     void reflect(Reflector& r) override;
     static void reflectStatics(Reflector& r);
-    /// Restores the counters to their initial values.
-    static void resetStatics();
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
 
     /// Survives scene loads, reads "HiScore", copies the lives and schedules LoadScene.
     void awake() override;
     /// Opens the scene with build index 1.
     void LoadScene();
+
+private:
+    static const ClassWideDefaults defaults;
 };
 
 } // namespace reef

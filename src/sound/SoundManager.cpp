@@ -6,7 +6,8 @@
 
 namespace reef {
 
-ObjectRef SoundManager::instance;
+// After the header's initialisers, so these are the values every reset goes back to.
+const ClassWideDefaults SoundManager::defaults{&SoundManager::reflectStatics};
 
 namespace {
 
@@ -37,10 +38,6 @@ void SoundManager::reflect(Reflector& r) {
 
 void SoundManager::reflectStatics(Reflector& r) {
     r("instance", instance);
-}
-
-void SoundManager::resetStatics() {
-    instance = ObjectRef();
 }
 
 std::vector<MessageEntry> SoundManager::messages() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/Reflector.hpp"
@@ -38,12 +39,12 @@ public:
     ObjectRef coinqueen;   ///< Queen coin.
 
     /// The shared sound box's object (empty until first asked for).
-    static ObjectRef instance;
+    static inline ObjectRef instance;
 
     void reflect(Reflector& r) override;
     static void reflectStatics(Reflector& r);
-    /// Forgets the shared instance.
-    static void resetStatics();
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
 
     /// The shared sound box: the remembered one, else the first one in the loaded scenes (nullptr if none).
@@ -68,6 +69,9 @@ public:
 
 private:
     void playWhen(const ObjectRef& source, int gate);
+
+private:
+    static const ClassWideDefaults defaults;
 };
 
 } // namespace reef

@@ -6,16 +6,8 @@
 
 namespace reef {
 
-ObjectRef SoundManagerScript::Click;
-ObjectRef SoundManagerScript::Error;
-ObjectRef SoundManagerScript::Find;
-ObjectRef SoundManagerScript::Hint;
-ObjectRef SoundManagerScript::Music;
-ObjectRef SoundManagerScript::TimeUp;
-ObjectRef SoundManagerScript::Win;
-ObjectRef SoundManagerScript::Star1;
-ObjectRef SoundManagerScript::Star2;
-ObjectRef SoundManagerScript::Star3;
+// After the header's initialisers, so these are the values every reset goes back to.
+const ClassWideDefaults SoundManagerScript::defaults{&SoundManagerScript::reflectStatics};
 
 namespace {
 
@@ -48,11 +40,6 @@ void SoundManagerScript::reflectStatics(Reflector& r) {
     r("Star1", Star1);
     r("Star2", Star2);
     r("Star3", Star3);
-}
-
-void SoundManagerScript::resetStatics() {
-    for (ObjectRef* ref : {&Click, &Error, &Find, &Hint, &Music, &TimeUp, &Win, &Star1, &Star2, &Star3})
-        *ref = ObjectRef();
 }
 
 std::vector<MessageEntry> SoundManagerScript::messages() {

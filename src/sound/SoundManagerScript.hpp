@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Behaviour.hpp"
+#include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/Reflector.hpp"
@@ -18,16 +19,16 @@ public:
     static constexpr std::string_view typeName = "SoundManagerScript";
 
     // Class-wide handles to the children carrying each sound's source (empty until a scene provides them).
-    static ObjectRef Click;  ///< Child "Click".
-    static ObjectRef Error;  ///< Child "Error".
-    static ObjectRef Find;   ///< Child "Find".
-    static ObjectRef Hint;   ///< Child "Hint".
-    static ObjectRef Music;  ///< Child "Music".
-    static ObjectRef TimeUp; ///< Child "TimeUp".
-    static ObjectRef Win;    ///< Child "Win".
-    static ObjectRef Star1;  ///< Child "Star1".
-    static ObjectRef Star2;  ///< Child "Star2".
-    static ObjectRef Star3;  ///< Child "Star3".
+    static inline ObjectRef Click;  ///< Child "Click".
+    static inline ObjectRef Error;  ///< Child "Error".
+    static inline ObjectRef Find;   ///< Child "Find".
+    static inline ObjectRef Hint;   ///< Child "Hint".
+    static inline ObjectRef Music;  ///< Child "Music".
+    static inline ObjectRef TimeUp; ///< Child "TimeUp".
+    static inline ObjectRef Win;    ///< Child "Win".
+    static inline ObjectRef Star1;  ///< Child "Star1".
+    static inline ObjectRef Star2;  ///< Child "Star2".
+    static inline ObjectRef Star3;  ///< Child "Star3".
 
     /// Starts the music through the music switch once the sources are taken (the level's own music).
     bool startMusic = false;
@@ -35,8 +36,8 @@ public:
     void reflect(Reflector& r) override { r("startMusic", startMusic); }
 
     static void reflectStatics(Reflector& r);
-    /// Forgets every source.
-    static void resetStatics();
+    /// Restores every class-wide field to its initial value.
+    static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
 
     /// When its scene starts: takes the ten sources from the direct children of the same names, then starts
@@ -70,6 +71,9 @@ public:
     static void playGated(const ObjectRef& ref, int gate, bool restart);
     /// The audio source behind a handle, or nullptr when the object or its source is gone.
     static AudioSource* sourceOf(const ObjectRef& ref);
+
+private:
+    static const ClassWideDefaults defaults;
 };
 
 } // namespace reef
