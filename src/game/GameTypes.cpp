@@ -1,14 +1,15 @@
 #include "game/GameTypes.hpp"
 
-#include "bridges/BridgesTypes.hpp"
-#include "layout/LayoutTypes.hpp"
-#include "level/LevelTypes.hpp"
-#include "menus/MenusTypes.hpp"
-#include "objects/ObjectsTypes.hpp"
-#include "progress/ProgressTypes.hpp"
-#include "sound/SoundTypes.hpp"
-
 namespace reef {
+
+// Each game folder's registration is made from the list of behaviours in its CMakeLists.txt.
+void registerProgressTypes(TypeRegistry& registry);
+void registerSoundTypes(TypeRegistry& registry);
+void registerBridgesTypes(TypeRegistry& registry);
+void registerMenusTypes(TypeRegistry& registry);
+void registerObjectsTypes(TypeRegistry& registry);
+void registerLevelTypes(TypeRegistry& registry);
+void registerLayoutTypes(TypeRegistry& registry);
 
 void registerGameTypes(TypeRegistry& registry) {
     registerPlatformTypes(registry);

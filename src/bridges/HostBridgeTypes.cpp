@@ -1,7 +1,0 @@
-#include "bridges/HostBridgeTypes.hpp"
-
-namespace reef {
-
-void registerHostBridgeTypes(TypeRegistry& registry) { (void)registry; }
-
-} // namespace reef

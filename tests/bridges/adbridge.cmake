@@ -1,1 +1,0 @@
-reef_test(bridges_adbridge_tests InputTest.cpp TavorindCMSTest.cpp)

@@ -1,1 +1,0 @@
-reef_test(bridges_hostbridge_tests HostActivityTest.cpp)

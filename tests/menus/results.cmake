@@ -1,1 +1,0 @@
-reef_test(menus_results_tests WinPanelScriptTest.cpp NextWorldScriptTest.cpp MenuManagerTest.cpp WorldChangeTest.cpp)

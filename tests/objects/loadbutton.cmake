@@ -1,1 +1,0 @@
-reef_test(objects_loadbutton_tests ${CMAKE_CURRENT_LIST_DIR}/HOGbuttonLoadLevelTest.cpp)
