@@ -267,9 +267,7 @@ TEST(LevelSetupNarrow, NarrowScreensFitThePlayAreaAndTheHeader) {
                           {"0.45 scales by 0.8", 450, 1000, 0.8f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        struct Fixture : LevelFixture {
-            void TestBody() override {}
-        } f;
+        LevelRig f;
         f.w.engine().setScreenSize(c.width, c.height);
         f.startLevel();
         EXPECT_NEAR(f.w.at("GCIcons").transform.localScale.x, c.s, 1e-5f);
@@ -428,9 +426,7 @@ TEST_F(LevelHints, PurchaseCycleAtBelowAndAbovePrice) {
                           {"twice the price", 1600, true, 800}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        struct Fixture : LevelFixture {
-            void TestBody() override {}
-        } f;
+        LevelRig f;
         f.startLevel({.coins = c.coins});
         f.skipTask();
         EXPECT_EQ(f.hintInteractable(), c.coins >= 800);

@@ -221,9 +221,7 @@ void prepareProgress(int world, bool done, bool nextOpen) {
 
 void runLeave(const LeaveCase& c, const char* op, const std::string& loadScene) {
     SCOPED_TRACE(std::string(c.name) + " / " + op);
-    struct Fixture : LevelFixture {
-        void TestBody() override {}
-    } f;
+    LevelRig f;
     f.startLevel({.world = c.world, .level = c.level});
     f.w.addScene("JSGame", nlohmann::json::array({{{"name", "LevelMarker"}}}), 2);
     f.w.addScene("JSMainMenu", nlohmann::json::array({{{"name", "MenuMarker"}}}), 1);
@@ -320,9 +318,7 @@ TEST(LevelLeaving, NextLevelAndBackToMainFollowTheWorldGate) {
 }
 
 TEST(LevelLeaving, PickerOfTheNextWorldIsRequestedForTheMenu) {
-    struct Fixture : LevelFixture {
-        void TestBody() override {}
-    } f;
+    LevelRig f;
     f.startLevel({.world = 1, .level = 27});
     prepareProgress(1, true, true);
     f.gc->NextLevel();
@@ -332,9 +328,7 @@ TEST(LevelLeaving, PickerOfTheNextWorldIsRequestedForTheMenu) {
 TEST(LevelLeaving, RestartOpensTheNextWorldOnlyAfterAWin) {
     for (bool lost : {false, true}) {
         SCOPED_TRACE(lost ? "after a loss" : "after a win");
-        struct Fixture : LevelFixture {
-            void TestBody() override {}
-        } f;
+        LevelRig f;
         f.startLevel({.world = 1, .level = 27});
         f.w.addScene("JSGame", nlohmann::json::array({{{"name", "LevelMarker"}}}), 2);
         prepareProgress(1, true, false);

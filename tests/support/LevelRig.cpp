@@ -1,4 +1,4 @@
-#include "LevelFixture.hpp"
+#include "support/LevelRig.hpp"
 
 #include "platform/Engine.hpp"
 
@@ -57,7 +57,7 @@ json seaTemplate(const std::string& name) {
 
 } // namespace
 
-void LevelFixture::startLevel(const LevelOptions& o) {
+void LevelRig::startLevel(const LevelOptions& o) {
     w.types().add<LevelProbe>();
     LevelProbe::calls.clear();
     Assets& a = w.engine().assets();
@@ -209,7 +209,7 @@ void LevelFixture::startLevel(const LevelOptions& o) {
     ASSERT_NE(gc, nullptr);
 }
 
-std::vector<SceneObject*> LevelFixture::hiddenCopies() {
+std::vector<SceneObject*> LevelRig::hiddenCopies() {
     std::vector<SceneObject*> out;
     for (SceneObject* c : edgeTop().children())
         if (auto* h = c->get<HOGhiddenObject>(); h && h->isHidden)
@@ -217,7 +217,7 @@ std::vector<SceneObject*> LevelFixture::hiddenCopies() {
     return out;
 }
 
-std::vector<SceneObject*> LevelFixture::decoys() {
+std::vector<SceneObject*> LevelRig::decoys() {
     std::vector<SceneObject*> out;
     for (SceneObject* c : edgeTop().children())
         if (auto* h = c->get<HOGhiddenObject>(); h && !h->isHidden)
