@@ -5,6 +5,7 @@
 #include "CopyVisibility.hpp"
 
 #include "support/RunProgram.hpp"
+#include "support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -167,9 +168,8 @@ TEST(BalanceTrialTest, EachAttemptStartsFromAFreshStateWhateverCameBefore) {
 }
 
 TEST(BalanceCommandTest, ATwoLevelFolderGivesAPlausibleReportWithItsPlots) {
-    fs::path dir = fs::temp_directory_path() / ("reef-balance-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const reef::test::ScratchDir scratch("reef-balance");
+    const fs::path& dir = scratch.path();
     fs::path data = twoLevelData(dir / "data");
     fs::path out = dir / "report";
     test::ProgramRun r =
@@ -205,5 +205,4 @@ TEST(BalanceCommandTest, ATwoLevelFolderGivesAPlausibleReportWithItsPlots) {
     std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("<img alt=\"plot\" src=\"data:image/png;base64,"), std::string::npos);
     EXPECT_EQ(html.find("http"), std::string::npos) << "nothing to fetch: the page stands alone";
-    fs::remove_all(dir);
 }

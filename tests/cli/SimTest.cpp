@@ -1,5 +1,7 @@
 // reefhunt-sim as a program: the driver over standard input and output, and the headless run on the
 // player's store.
+#include "support/ScratchDir.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -25,11 +27,7 @@ struct SimRun {
 
 class SimTest : public ::testing::Test {
 protected:
-    SimTest() {
-        char tmpl[] = "/tmp/reef-sim-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~SimTest() override { fs::remove_all(dir); }
+    SimTest() : dir(scratch.str()) {}
 
     /// Runs reefhunt-sim with `args`, feeding `input` on standard input.
     SimRun sim(const std::string& args, const std::string& input = {}) {
@@ -55,6 +53,7 @@ protected:
         r.err = s.str();
         return r;
     }
+    reef::test::ScratchDir scratch{"reef-sim"};
     std::string dir;
 };
 

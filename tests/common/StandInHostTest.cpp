@@ -1,4 +1,5 @@
 #include "StandInHost.hpp"
+#include "support/ScratchDir.hpp"
 #include "support/SimDrive.hpp"
 
 #include <gtest/gtest.h>
@@ -110,13 +111,8 @@ TEST(StandInHost, MalformedCallsAreHarmless) {
 
 /// Runs `reefhunt-sim drive` on `commands` and answers its reply lines.
 std::vector<json> drive(const std::vector<json>& commands) {
-    char pattern[] = "/tmp/reef-adbridge-XXXXXX";
-    if (!mkdtemp(pattern))
-        return {};
-    const std::filesystem::path scratch = pattern;
-    std::vector<json> replies = reef::test::driveSim(commands, scratch);
-    std::filesystem::remove_all(scratch);
-    return replies;
+    const reef::test::ScratchDir scratch("reef-adbridge");
+    return reef::test::driveSim(commands, scratch.path());
 }
 
 TEST(StandInHostDrive, RewardedVideoPaysTheVideoPriceAndLocksInputWhileItPlays) {

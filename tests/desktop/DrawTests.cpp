@@ -5,6 +5,7 @@
 #include "platform/Button.hpp"
 #include "platform/Image.hpp"
 #include "platform/Text.hpp"
+#include "support/ScratchDir.hpp"
 
 #include <SDL_image.h>
 
@@ -276,8 +277,8 @@ std::string runBinary(const std::string& args, int& code, const std::string& pre
 }
 
 TEST(ReefhuntCommand, WritesAScreenshotOfTheAskedSizeAndStopsAtABadScriptLine) {
-    auto dir = std::filesystem::temp_directory_path() / ("reefhunt-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const reef::test::ScratchDir scratch("reefhunt-shot");
+    const std::filesystem::path& dir = scratch.path();
     std::string png = (dir / "shot.png").string();
     int code = -1;
     std::string out = runBinary("--screenshot '" + png + "' --frames 3 --size 200x300", code);
@@ -307,7 +308,6 @@ TEST(ReefhuntCommand, WritesAScreenshotOfTheAskedSizeAndStopsAtABadScriptLine) {
     out = runBinary("--screenshot '" + png + "' --size 12", code);
     EXPECT_EQ(code, 2);
     EXPECT_NE(out.find("--size"), std::string::npos) << out;
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

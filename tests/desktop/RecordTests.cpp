@@ -6,6 +6,7 @@
 #include "support/RunProgram.hpp"
 
 #include "platform/Button.hpp"
+#include "support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -97,8 +98,8 @@ public:
 };
 
 TEST(RecordTest, ASessionRecordedOffScreenReplaysHeadlessWithEqualDigests) {
-    fs::path dir = fs::temp_directory_path() / ("reefhunt-record-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const reef::test::ScratchDir scratch("reefhunt-record");
+    const fs::path& dir = scratch.path();
     ScriptWriter s;
     s.stepUntil([&] { return !s.pathOf("ButtonStart").empty(); }, 300, "the main menu opens");
     s.emit({{"cmd", "step"}, {"frames", 30}});
@@ -173,7 +174,6 @@ TEST(RecordTest, ASessionRecordedOffScreenReplaysHeadlessWithEqualDigests) {
         last = line;
     EXPECT_EQ(json::parse(last)["expect"], json::parse(r.out.back())["digest"])
         << "the end is the recorded end";
-    fs::remove_all(dir);
 }
 
 } // namespace

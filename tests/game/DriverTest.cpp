@@ -3,6 +3,7 @@
 #include "game/Driver.hpp"
 
 #include "support/Probe.hpp"
+#include "support/ScratchDir.hpp"
 
 #include "platform/Log.hpp"
 #include "platform/SqlitePrefsStore.hpp"
@@ -32,10 +33,6 @@ protected:
         test::registerProbes(driver.game().types());
         takeJournal();
     }
-    ~DriverTest() override {
-        if (!storeDir.empty())
-            std::filesystem::remove_all(storeDir);
-    }
     /// Runs one command; fails the test when the answer is not ok.
     json ok(const json& c) {
         json a = driver.handle(c);
@@ -56,15 +53,11 @@ protected:
         ok({{"cmd", "step"}, {"frames", 1}, {"dt", 0.02}});
         takeJournal();
     }
-    std::string tempStore() {
-        char tmpl[] = "/tmp/reef-driver-XXXXXX";
-        storeDir = mkdtemp(tmpl);
-        return storeDir;
-    }
+    std::string tempStore() { return storeDir.str(); }
     Engine& engine() { return driver.game().engine(); }
 
     Driver driver;
-    std::string storeDir;
+    test::ScratchDir storeDir{"reef-driver"};
 };
 
 } // namespace

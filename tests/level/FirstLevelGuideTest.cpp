@@ -4,6 +4,8 @@
 
 #include "level/FirstLevelGuide.hpp"
 
+#include "support/ScratchDir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,9 +22,6 @@ const std::string pulse = "GuidePulse";
 
 class Guide : public LevelScene {
 protected:
-    Guide() { std::filesystem::create_directories(folder); }
-    ~Guide() override { std::filesystem::remove_all(folder); }
-
     float played() { return get("Guide", "FirstLevelGuide", "played").get<float>(); }
     /// Steps until the guide has counted `seconds` of play.
     void playUntil(float seconds) {
@@ -45,10 +44,8 @@ protected:
         ASSERT_FALSE(controller("timeUpOn").get<bool>());
     }
 
-    std::string folder = (std::filesystem::temp_directory_path() /
-                          ("reefhunt-guide-" + std::to_string(::getpid()) + "-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .string();
+    ScratchDir scratch{"reefhunt-guide"};
+    std::string folder = scratch.str();
 };
 
 TEST_F(Guide, ShowsTheArrowThenPulsesAHiddenCopyAfterEightSecondsWithoutAFind) {

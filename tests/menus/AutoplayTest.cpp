@@ -1,6 +1,8 @@
 // The autoplay bot of reefhunt-sim, run as a player would run it: a subprocess on the shipped data.
 #include "platform/SqlitePrefsStore.hpp"
 
+#include "support/ScratchDir.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -47,22 +49,6 @@ BotRun autoplay(const std::string& arguments) {
     return run;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("reefhunt-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string str() const { return path.string(); }
-
-private:
-    static inline int counter = 0;
-    std::filesystem::path path;
-};
-
 } // namespace
 
 TEST(Autoplay, PlaysAllThreeWorldsToTheEndNotice) {
@@ -88,7 +74,7 @@ TEST(Autoplay, PlaysAllThreeWorldsToTheEndNotice) {
 }
 
 TEST(Autoplay, StopsAtTheAttemptLimitAndGoesOnFromTheStoredProgress) {
-    TempDir dir;
+    reef::test::ScratchDir dir("reefhunt-autoplay");
     BotRun first = autoplay("--seed 4 --skill 1 --levels 3 --prefs " + dir.str());
     ASSERT_EQ(first.exitCode, 0);
     ASSERT_EQ(first.attempts.size(), 3u);
@@ -102,7 +88,7 @@ TEST(Autoplay, StopsAtTheAttemptLimitAndGoesOnFromTheStoredProgress) {
 }
 
 TEST(Autoplay, ReportsAStoreWithNoOpenLevelAsStuck) {
-    TempDir dir;
+    reef::test::ScratchDir dir("reefhunt-autoplay");
     {
         std::string error;
         auto store = reef::SqlitePrefsStore::open(reef::SqlitePrefsStore::fileIn(dir.str()), error);

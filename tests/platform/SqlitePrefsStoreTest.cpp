@@ -3,6 +3,8 @@
 // store is never written to.
 #include "platform/SqlitePrefsStore.hpp"
 
+#include "support/ScratchDir.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -22,12 +24,7 @@ namespace {
 
 class SqlitePrefsStoreTest : public ::testing::Test {
 protected:
-    SqlitePrefsStoreTest() {
-        char tmpl[] = "/tmp/reef-prefs-XXXXXX";
-        dir = mkdtemp(tmpl);
-        path = SqlitePrefsStore::fileIn(dir);
-    }
-    ~SqlitePrefsStoreTest() override { fs::remove_all(dir); }
+    SqlitePrefsStoreTest() : dir(scratch.str()), path(SqlitePrefsStore::fileIn(dir)) {}
     std::unique_ptr<SqlitePrefsStore> open() {
         std::string error;
         auto s = SqlitePrefsStore::open(path, error);
@@ -40,6 +37,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    reef::test::ScratchDir scratch{"reef-prefs"};
     std::string dir, path;
 };
 

@@ -1,4 +1,5 @@
 // The shipped start-up scene driven through the automation driver binary, as QA scripts drive it.
+#include "support/ScratchDir.hpp"
 #include "support/SimDrive.hpp"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,9 @@ std::vector<json> drive(const std::vector<json>& commands, const fs::path& scrat
 }
 
 struct StartupDrive : ::testing::Test {
-    void SetUp() override {
-        char pattern[] = "/tmp/reef-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-    }
-    void TearDown() override { fs::remove_all(scratch); }
     json get(const char* field) { return {{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", field}}; }
-    fs::path scratch;
+    reef::test::ScratchDir scratchDir{"reef-progress"};
+    fs::path scratch = scratchDir.path();
 };
 
 } // namespace
