@@ -357,10 +357,10 @@ int replayInWindow(const std::string& file) {
             continue;
         }
         Engine& e = driver.game().engine();
-        if (e.screenWidth() != shownW || e.screenHeight() != shownH) {
-            // The recorded screen, scaled into the window.
-            shownW = e.screenWidth();
-            shownH = e.screenHeight();
+        if (e.screenFit().windowWidth != shownW || e.screenFit().windowHeight != shownH) {
+            // The recorded window, scaled into this one.
+            shownW = e.screenFit().windowWidth;
+            shownH = e.screenFit().windowHeight;
             SDL_RenderSetLogicalSize(ren, shownW, shownH);
         }
         due += std::chrono::duration_cast<Clock::duration>(

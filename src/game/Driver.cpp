@@ -350,7 +350,7 @@ json Driver::input(const json& c) {
         Vec2 pos;
     };
     std::vector<Parsed> parsed;
-    const double height = e.screenHeight();
+    const double height = e.screenFit().windowHeight;
     for (const json& ev : events) {
         if (!ev.is_array() || ev.empty() || !ev[0].is_string())
             bad("an input event is [kind, ...] with kind down, move, up, keydown or keyup");
@@ -392,12 +392,13 @@ json Driver::input(const json& c) {
 }
 
 json Driver::resize(const json& c) {
-    const json& s = need(c, "screen");
+    const json& s = need(c, "window");
     if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
         s[0].get<long long>() < 1 || s[1].get<long long>() < 1 || s[0].get<long long>() > 100000 ||
         s[1].get<long long>() > 100000)
-        bad("\"screen\" is [width, height] in pixels");
-    engine().setScreenSize(s[0].get<int>(), s[1].get<int>());
+        bad("\"window\" is [width, height] in pixels");
+    // As a front end does when its window changes: the game is fitted into it.
+    engine().setWindowSize(s[0].get<int>(), s[1].get<int>());
     return json::object();
 }
 

@@ -49,8 +49,8 @@ void Recorder::begin(Game& g, const json& boot) {
     game = &g;
     write(boot);
     Engine& e = g.engine();
-    screenW = e.screenWidth();
-    screenH = e.screenHeight();
+    windowW = e.screenFit().windowWidth;
+    windowH = e.screenFit().windowHeight;
     nextDigest = e.time().time + digestEvery;
     e.setObserver(this);
 }
@@ -94,11 +94,11 @@ void Recorder::frameBegins(float dt) {
     frameDt = dt;
     frameLines.clear();
     Engine& e = game->engine();
-    if (e.screenWidth() != screenW || e.screenHeight() != screenH) {
-        screenW = e.screenWidth();
-        screenH = e.screenHeight();
+    if (e.screenFit().windowWidth != windowW || e.screenFit().windowHeight != windowH) {
+        windowW = e.screenFit().windowWidth;
+        windowH = e.screenFit().windowHeight;
         flushSteps();
-        write({{"cmd", "resize"}, {"screen", {screenW, screenH}}});
+        write({{"cmd", "resize"}, {"window", {windowW, windowH}}});
     }
 }
 
@@ -109,9 +109,9 @@ void Recorder::hostMessages(const std::vector<HostMessage>& messages) {
 
 void Recorder::inputEvents(const std::vector<InputState::Event>& events) {
     json list = json::array();
-    // Pixels from the top-left as the driver takes them, worked out in double so that the replay's
-    // conversion back gives the very same float.
-    const double height = screenH;
+    // Window pixels from the top-left as the driver takes them, worked out in double so that the
+    // replay's conversion back gives the very same float.
+    const double height = windowH;
     for (const InputState::Event& ev : events) {
         switch (ev.kind) {
         case InputState::Kind::KeyDown:

@@ -54,7 +54,7 @@ private:
     Game* game = nullptr;
     bool inFrame = false;
     bool inTool = false;
-    int screenW = 0, screenH = 0;
+    int windowW = 0, windowH = 0; ///< The window the game is fitted into, in pixels.
     float frameDt = 0;
     std::vector<nlohmann::json> frameLines; ///< This frame's notices and input, written before its step.
     int pendingFrames = 0;                  ///< Quiet frames of `pendingDt` not yet written.

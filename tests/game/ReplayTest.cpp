@@ -43,6 +43,12 @@ std::string recordSession() {
     run(cmd("tap", {{"x", 270}, {"y", 700}}));
     run(cmd("step", {{"frames", 40}, {"dt", 1.0 / 60}}));
     run(cmd("drag", {{"from", {400, 500}}, {"to", {100, 500}}, {"frames", 6}}));
+    // A taller window: the game sits in its middle, and a tap lands in window pixels.
+    run(cmd("resize", {{"window", {600, 1400}}}));
+    run(cmd("step", {{"frames", 5}}));
+    run(cmd("tap", {{"x", 300}, {"y", 333}}));
+    run(cmd("step", {{"frames", 5}}));
+    run(cmd("resize", {{"window", {540, 960}}}));
     run(cmd("key", {{"code", 27}}));
     run(cmd("step", {{"frames", 30}}));
     run(cmd("set", {{"class", "GeneralSettings"}, {"field", "levelNumber"}, {"value", 2}}));
@@ -113,8 +119,8 @@ const std::string& session() {
 
 TEST(ReplayTest, AReplayReachesTheRecordedStateAtEveryDigest) {
     const std::string& s = session();
-    for (const char* kind :
-         {"\"host\"", "\"input\"", "\"press\"", "\"click\"", "\"set\"", "\"load\"", "\"putpref\""})
+    for (const char* kind : {"\"host\"", "\"input\"", "\"press\"", "\"click\"", "\"set\"", "\"load\"",
+                             "\"putpref\"", "\"resize\""})
         EXPECT_NE(s.find(std::string("\"cmd\":") + kind), std::string::npos)
             << kind << " is in the recording";
     Replay r = replay(s);
