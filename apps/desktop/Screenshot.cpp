@@ -109,13 +109,18 @@ bool runScript(Driver& driver, const ShotOptions& o, std::string& error) {
     return true;
 }
 
-bool runReplay(Driver& driver, const std::string& file, std::ostream& out, std::string& error) {
+bool runReplay(Driver& driver, const std::string& file, std::unique_ptr<ReplayHost>& host, std::ostream& out,
+               std::string& error) {
     std::ifstream in(file);
     if (!in) {
         error = file + ": cannot read";
         return false;
     }
     Replayer replayer(in, file);
+    replayer.booted = [&](Game& game) {
+        host = std::make_unique<ReplayHost>();
+        game.engine().setHost(host.get());
+    };
     if (replayer.runToEnd(driver, out) != Replayer::Status::Ended) {
         error = replayer.problem();
         return false;
@@ -124,6 +129,7 @@ bool runReplay(Driver& driver, const std::string& file, std::ostream& out, std::
 }
 
 int takeScreenshot(const ShotOptions& o, std::ostream& err) {
+    std::unique_ptr<ReplayHost> replayHost; // outlives the game that calls it
     Driver driver;
     std::string error;
     std::ofstream recording;
@@ -137,7 +143,8 @@ int takeScreenshot(const ShotOptions& o, std::ostream& err) {
         recorder = std::make_unique<Recorder>(recording);
         driver.record(recorder.get());
     }
-    bool ok = o.replay.empty() ? runScript(driver, o, error) : runReplay(driver, o.replay, std::cout, error);
+    bool ok = o.replay.empty() ? runScript(driver, o, error)
+                               : runReplay(driver, o.replay, replayHost, std::cout, error);
     if (!ok) {
         err << "reefhunt: " << error << '\n';
         return 1;

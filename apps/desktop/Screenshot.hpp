@@ -2,6 +2,7 @@
 // Drawing without a display: SDL's software renderer on a surface (the same pixels every run), the
 // driver feeding commands, and a PNG at the end.
 #include "Glyphs.hpp"
+#include "ReplayHost.hpp"
 #include "SceneDrawer.hpp"
 
 #include "game/Driver.hpp"
@@ -58,9 +59,12 @@ struct ShotOptions {
 /// `error` set on failure.
 bool runScript(Driver& driver, const ShotOptions& options, std::string& error);
 
-/// Plays a recorded session to its end in `driver`; false with `error` set when the file is damaged or
-/// its state differs from the recording (the line and the frame named). Each digest line goes to `out`.
-bool runReplay(Driver& driver, const std::string& file, std::ostream& out, std::string& error);
+/// Plays a recorded session to its end in `driver`, with the host stand-in showing what it showed in the
+/// session; false with `error` set when the file is damaged or its state differs from the recording (the
+/// line and the frame named). Each digest line goes to `out`. `host` keeps the stand-in, which the game
+/// uses as long as it runs.
+bool runReplay(Driver& driver, const std::string& file, std::unique_ptr<ReplayHost>& host, std::ostream& out,
+               std::string& error);
 
 /// The whole screenshot run: script (or replay), frames, PNG. Returns the process exit code; errors go
 /// to `err`.

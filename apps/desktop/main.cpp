@@ -1,6 +1,7 @@
 // reefhunt: the game in a window. The mouse is the finger, Escape the back key; closing the window saves
 // the store. Off-screen: --screenshot writes a PNG, --bench-frames times the drawing.
 #include "DesktopApp.hpp"
+#include "GameWindow.hpp"
 #include "Glyphs.hpp"
 #include "Input.hpp"
 #include "Mixer.hpp"
@@ -169,42 +170,31 @@ int bench(const ShotOptions& o, int frames, bool software) {
     return 0;
 }
 
-int play(int width, int height, std::uint32_t seed, const std::string& dataDir,
-         const std::string& recordFile) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cout << "reefhunt: no display (" << SDL_GetError() << "); " << noDisplayHint << '\n';
-        return 3;
-    }
-    // Without a display SDL falls back to drivers that draw nowhere: a window there would run unseen forever.
-    if (const char* driver = SDL_GetCurrentVideoDriver();
-        driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
-        std::cout << "reefhunt: no display (only SDL's " << driver << " video driver); " << noDisplayHint
-                  << '\n';
-        SDL_Quit();
-        return 3;
-    }
-    SDL_Window* window = SDL_CreateWindow("Reef Hunt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        std::cout << "reefhunt: cannot open a window (" << SDL_GetError() << "); " << noDisplayHint << '\n';
-        SDL_Quit();
-        return 3;
-    }
-    SDL_Renderer* ren = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!ren)
-        ren = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!ren) {
-        std::cerr << "reefhunt: no renderer: " << SDL_GetError() << '\n';
-        return 1;
-    }
+// Opens the window; 0, or the exit code after one line: 3 without a display (with `hint`), 1 otherwise.
+int openWindow(GameWindow& view, const char* title, int width, int height, const std::string& hint) {
     std::string error;
-    auto glyphs = std::make_unique<Glyphs>();
-    if (!glyphs->open(ren, error)) {
+    switch (view.open(title, width, height, error)) {
+    case GameWindow::Opened::NoDisplay:
+        std::cout << "reefhunt: " << error << "; " << hint << '\n';
+        return 3;
+    case GameWindow::Opened::Failed:
         std::cerr << "reefhunt: " << error << '\n';
         return 1;
+    case GameWindow::Opened::Yes:
+        break;
     }
-    auto drawer = std::make_unique<SceneDrawer>(ren, *glyphs);
-    drawer->setBakeBudget(SceneDrawer::playBakeBudget);
+    return 0;
+}
+
+int play(int width, int height, std::uint32_t seed, const std::string& dataDir,
+         const std::string& recordFile) {
+    GameWindow view;
+    if (int code = openWindow(view, "Reef Hunt", width, height, noDisplayHint))
+        return code;
+    std::string error;
+    SDL_Window* window = view.window();
+    SDL_Renderer* ren = view.renderer();
+    SceneDrawer* drawer = &view.drawer();
 
     std::string storeDir = dataDir.empty() ? SqlitePrefsStore::defaultDir() : dataDir;
     auto store = SqlitePrefsStore::open(SqlitePrefsStore::fileIn(storeDir), error);
@@ -282,11 +272,6 @@ int play(int width, int height, std::uint32_t seed, const std::string& dataDir,
     if (!e.prefs().save())
         std::cerr << "reefhunt: the progress could not be saved\n";
     game.shutdown();
-    drawer.reset();
-    glyphs.reset();
-    SDL_DestroyRenderer(ren);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }
 
@@ -299,31 +284,22 @@ int replayInWindow(const std::string& file) {
         std::cerr << "reefhunt: " << file << ": cannot read\n";
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cout << "reefhunt: no display (" << SDL_GetError()
-                  << "); replay headless instead: reefhunt-sim replay " << file << '\n';
-        return 3;
-    }
-    SDL_Window* window = SDL_CreateWindow("Reef Hunt (replay)", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* ren = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!ren && window)
-        ren = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!ren) {
-        std::cerr << "reefhunt: cannot open a window (" << SDL_GetError() << ")\n";
-        SDL_Quit();
-        return 3;
-    }
-    std::string error;
-    auto glyphs = std::make_unique<Glyphs>();
-    if (!glyphs->open(ren, error)) {
-        std::cerr << "reefhunt: " << error << '\n';
-        return 1;
-    }
-    auto drawer = std::make_unique<SceneDrawer>(ren, *glyphs);
-    drawer->setBakeBudget(24);
+    GameWindow view;
+    if (int code = openWindow(view, "Reef Hunt (replay)", 540, 960,
+                              "replay headless instead: reefhunt-sim replay " + file))
+        return code;
+    SDL_Window* window = view.window();
+    SDL_Renderer* ren = view.renderer();
+    SceneDrawer* drawer = &view.drawer();
+    // The stand-in shows its banner and adverts as in the session; its notices come from the file. It
+    // outlives the game that calls it.
+    std::unique_ptr<ReplayHost> host;
     Driver driver;
     Replayer replayer(in, file);
+    replayer.booted = [&](Game& game) {
+        host = std::make_unique<ReplayHost>();
+        game.engine().setHost(host.get());
+    };
     using Clock = std::chrono::steady_clock;
     auto due = Clock::now();
     int shownW = 0, shownH = 0;
@@ -373,11 +349,6 @@ int replayInWindow(const std::string& file) {
         drawer->draw(e);
         SDL_RenderPresent(ren);
     }
-    drawer.reset();
-    glyphs.reset();
-    SDL_DestroyRenderer(ren);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return result;
 }
 

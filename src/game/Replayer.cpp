@@ -44,6 +44,8 @@ Replayer::Status Replayer::next(Driver& driver) {
         json answer = driver.handle(c);
         if (!answer.value("ok", false))
             return fail(Status::Damaged, answer.value("error", std::string("the command failed")));
+        if (cmd == "boot" && booted)
+            booted(driver.game());
         if (cmd == "digest") {
             check.line = lineNo;
             check.frame = answer.value("frame", 0ull);

@@ -3,6 +3,7 @@
 // checks each digest the recorder saw against the state the replay reached.
 #include "game/Driver.hpp"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
         Differs, ///< A digest differs from the recorded one: problem() names the line and the frame.
         Damaged, ///< A line is not a command the driver takes: problem() names the line.
     };
+    /// Called after each boot line has booted the game (a window replay gives it the host it draws).
+    std::function<void(Game&)> booted;
+
     /// Runs lines until the next frame has been stepped, a digest line has been checked, or the end.
     Status next(Driver& driver);
 

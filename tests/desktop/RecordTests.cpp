@@ -8,6 +8,7 @@
 #include "platform/Button.hpp"
 #include "support/ScratchDir.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -174,6 +175,26 @@ TEST(RecordTest, ASessionRecordedOffScreenReplaysHeadlessWithEqualDigests) {
         last = line;
     EXPECT_EQ(json::parse(last)["expect"], json::parse(r.out.back())["digest"])
         << "the end is the recorded end";
+
+    // The desktop's own replay draws the same last frame, the stand-in host's banner included.
+    reef::test::ProgramRun shown =
+        reef::test::runProgram("SDL_VIDEODRIVER=dummy '" + std::string(REEF_DESKTOP_BIN) + "' --replay '" +
+                               recording + "' --screenshot '" + (dir / "replayed.png").string() + "'");
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    SDL_Surface* a = IMG_Load((dir / "end.png").string().c_str());
+    SDL_Surface* b = IMG_Load((dir / "replayed.png").string().c_str());
+    ASSERT_TRUE(a && b) << IMG_GetError();
+    SDL_Surface* ca = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_TRUE(ca->w == cb->w && ca->h == cb->h);
+    int differing = 0;
+    for (int y = 0; y < ca->h; ++y)
+        for (int x = 0; x < ca->w; ++x)
+            differing += static_cast<const std::uint32_t*>(ca->pixels)[y * ca->pitch / 4 + x] !=
+                         static_cast<const std::uint32_t*>(cb->pixels)[y * cb->pitch / 4 + x];
+    EXPECT_EQ(differing, 0) << "pixels that differ between the session's last frame and the replay's";
+    for (SDL_Surface* s : {a, b, ca, cb})
+        SDL_FreeSurface(s);
 }
 
 } // namespace
