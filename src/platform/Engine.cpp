@@ -923,8 +923,7 @@ SceneObject* Engine::areaHit(Vec2 p) const {
     Camera* cam = mainCamera();
     if (!cam)
         return nullptr;
-    if (!hitCacheValid || hitCacheTime != clock.time)
-        buildHitCache();
+    freshHitCache();
     Vec3 w = cam->screenToWorld(p);
     SceneObject* best = nullptr;
     float bestZ = std::numeric_limits<float>::infinity();
@@ -965,7 +964,10 @@ void Engine::pressOn(SceneObject* object) {
 void Engine::dispatchPointerDown(Vec2 p) {
     pressedControl = ObjectRef();
     pressedArea = ObjectRef();
+    pressOrigin = p;
+    pressedUi = ObjectRef();
     if (SceneObject* ui = uiHit(p)) {
+        pressedUi = ObjectRef(ui);
         // The nearest button at or above the hit element takes the press.
         for (SceneObject* o = ui; o; o = o->parent())
             if (auto* b = o->get<Button>(); b && b->enabled()) {
@@ -983,6 +985,56 @@ void Engine::dispatchPointerDown(Vec2 p) {
     }
 }
 
+SceneObject* Engine::dragAreaUnder(const SceneObject& element, Vec2 p) const {
+    Camera* cam = mainCamera();
+    if (!cam)
+        return nullptr;
+    freshHitCache();
+    Vec3 w = cam->screenToWorld(p);
+    SceneObject* best = nullptr;
+    float bestZ = std::numeric_limits<float>::infinity();
+    for (const AreaShape& a : areaShapes) {
+        float dx = w.x - a.cx, dy = w.y - a.cy;
+        if (!(dx * dx + dy * dy <= a.radius * a.radius) || !(a.z < bestZ))
+            continue;
+        SceneObject& o = a.area->object();
+        // Only an area of the pressed page: a popup over a page keeps its drags to itself.
+        bool samePage = false;
+        for (const SceneObject* up = element.parent(); up && o.parent() && !samePage; up = up->parent())
+            samePage = up == o.parent();
+        bool takesDrags = false;
+        for (const auto& c : o.componentList)
+            takesDrags = takesDrags || (c->dragIndex >= 0 && c->isActiveAndEnabled());
+        if (samePage && takesDrags) {
+            bestZ = a.z;
+            best = &o;
+        }
+    }
+    return best;
+}
+
+void Engine::handOverDrag(Vec2 p) {
+    SceneObject* element = pressedUi.get();
+    float slop = dragSlopShare * static_cast<float>(std::min(screenW, screenH));
+    Vec2 d = p - pressOrigin;
+    if (!element || d.x * d.x + d.y * d.y <= slop * slop)
+        return;
+    // Decided once per press: past the slop it is either a drag or stays the UI's.
+    pressedUi = ObjectRef();
+    SceneObject* area = dragAreaUnder(*element, pressOrigin);
+    if (!area)
+        return;
+    // A finger sliding over a page of buttons moves the page, as on every phone: the button lets go
+    // without a click, and the area is pressed where the finger came down, so it measures the whole slide.
+    if (SceneObject* control = pressedControl.get())
+        if (auto* b = control->get<Button>())
+            b->pressed = false;
+    pressedControl = ObjectRef();
+    pressedArea = ObjectRef(area);
+    rawInput.apply({InputState::Kind::PointerMove, 0, pressOrigin});
+    pressOn(area);
+}
+
 void Engine::dispatchPointerUp(Vec2 p) {
     if (SceneObject* control = pressedControl.get()) {
         auto* b = control->get<Button>();
@@ -993,6 +1045,7 @@ void Engine::dispatchPointerUp(Vec2 p) {
             clickUi(control);
     }
     pressedControl = ObjectRef();
+    pressedUi = ObjectRef();
     if (SceneObject* area = pressedArea.get()) {
         pressedArea = ObjectRef();
         std::vector<Component*> comps;
@@ -1014,6 +1067,8 @@ void Engine::runInput() {
     for (auto& e : frameEvents) {
         // Front ends feed window pixels; the game counts from its own screen's corner.
         e.pos = fit.toScreen(e.pos);
+        if (e.kind == InputState::Kind::PointerMove && pressedUi)
+            handOverDrag(e.pos);
         rawInput.apply(e);
         if (e.kind == InputState::Kind::PointerDown && e.code == 0)
             dispatchPointerDown(e.pos);

@@ -167,6 +167,9 @@ public:
     /// Delivers a UI click to `object` through the current event system, at once. False when no enabled
     /// event system is current, or the object has no active, interactable button.
     bool clickUi(SceneObject* object);
+    /// Share of the screen's shorter side that a press held on the UI must move before the press area of
+    /// that page under it (a swipe area) takes it over as a drag; a control pressed gives no click then.
+    static constexpr float dragSlopShare = 0.02f;
     /// The UI object or press-area object a screen point would hit (for tools); nullptr if none.
     SceneObject* hitTest(Vec2 screen, bool& isUi) const;
     /// Drops what presses keep of the layout until the next frame; tools call it after writing fields.
@@ -221,6 +224,10 @@ private:
     SceneObject* uiHit(Vec2 p) const;
     SceneObject* areaHit(Vec2 p) const;
     void pressOn(SceneObject* object);
+    /// The front-most press area at `p` that takes drags and lies on the page holding UI element `element`.
+    SceneObject* dragAreaUnder(const SceneObject& element, Vec2 p) const;
+    /// Passes a press held on the UI to the drag area under it once the pointer has moved far enough.
+    void handOverDrag(Vec2 p);
     void addLive(Component* c);
     void removeLive(Component* c);
     static void compactList(std::vector<Component*>& list, std::int32_t Component::*index);
@@ -272,6 +279,8 @@ private:
     std::vector<ObjectRef> pressQueue;
     ObjectRef pressedArea;    ///< Press-area object a held press began on.
     ObjectRef pressedControl; ///< UI object a held press began on.
+    ObjectRef pressedUi;      ///< UI element a held press began on, until it has moved past the drag slop.
+    Vec2 pressOrigin;         ///< Screen point where the held press began.
     double fixedAccumulator = 0;
 
     // Kept buffers of the frame's walks, so that a frame in which nothing happens allocates nothing.
@@ -295,6 +304,11 @@ private:
         float cx, cy, radius, z;
     };
     void dropHitCache() { hitCacheValid = false; }
+    /// Builds the cache unless it was built at this game time and nothing has changed since.
+    void freshHitCache() const {
+        if (!hitCacheValid || hitCacheTime != clock.time)
+            buildHitCache();
+    }
     void buildHitCache() const;
     mutable bool hitCacheValid = false;
     mutable const EventSystem* hitCacheSystem = nullptr;

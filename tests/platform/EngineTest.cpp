@@ -73,11 +73,23 @@ public:
     void note(const std::string& what) { journal().push_back(label + "." + what); }
 };
 
+// Notes where a press began and where the last drag step saw the pointer.
+class DragProbe : public BehaviourOf<DragProbe> {
+public:
+    static constexpr std::string_view typeName = "DragProbe";
+    void onPress() override {
+        journal().push_back("swipe pressed at x=" + fixed2(engine().input().mousePosition().x));
+    }
+    void onDrag() override { lastX = engine().input().mousePosition().x; }
+    float lastX = -1;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         test::registerProbes(w.types());
         w.types().add<FrameProbe>();
+        w.types().add<DragProbe>();
         takeJournal();
     }
     Engine& e() { return w.engine(); }
@@ -425,6 +437,71 @@ TEST_F(EngineTest, APressHitsControlsAndAreasWhereTheirClipsPutThem) {
     EXPECT_EQ(tap({360, 640 - 400}), Lines{});
     EXPECT_EQ(tap(cam.worldToScreen({-2 + 0.8f, -3, 0})), (Lines{"Copy.onPress", "Copy.onRelease"}));
     EXPECT_EQ(tap(cam.worldToScreen({2, -3, 0})), Lines{});
+}
+
+// A press held on a page's control that slides past the slop becomes a drag of the page's swipe area,
+// from where the finger came down; the control gives no click. A popup's control keeps its press.
+TEST_F(EngineTest, APressSlidingOffAControlBecomesADragOfItsPagesSwipeArea) {
+    auto button = [](const std::string& name, float y, float width) {
+        return object(
+            name, json::array(
+                      {{{"type", "RectTransform"}, {"anchoredPosition", {0, y}}, {"sizeDelta", {width, 100}}},
+                       {{"type", "Button"},
+                        {"onClick", {{{"target", "Receiver"}, {"op", "TakeString"}, {"arg", name}}}}}}));
+    };
+    json full = {
+        {"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}};
+    json page =
+        object("Page", json::array({full}),
+               json::array({object("Swipe", json::array({{{"type", "CircleCollider2D"}, {"radius", 20}},
+                                                         {{"type", "DragProbe"}}})),
+                            button("Level", 0, 100)}));
+    json popup = object("Popup", json::array({full}), json::array({button("Ok", -300, 300)}));
+    json camera = object("Main Camera", json::array({{{"type", "Camera"}, {"orthographicSize", 5}}}));
+    w.loadScene(
+        "A", json::array({camera, object("EventSystem", json::array({{{"type", "EventSystem"}}})),
+                          object("Canvas", json::array({{{"type", "Canvas"}}}), json::array({page, popup})),
+                          object("Receiver", json::array({probe("ui")}))}));
+    w.step();
+    takeJournal();
+    DragProbe& swipe = *w.at("Canvas/Page/Swipe").get<DragProbe>();
+    // The slop is 2% of 720: 14.4 pixels. Each point is one frame; the first goes down, the last comes up.
+    struct Case {
+        const char* name;
+        std::vector<Vec2> path;
+        Lines notes;
+        float lastDragX;
+    };
+    const Case cases[] = {
+        {"a press that stays is a click", {{360, 640}, {370, 640}, {370, 640}}, {"ui.TakeString Level"}, -1},
+        {"a slide is a drag from where it began, without a click, even back on the control",
+         {{360, 640}, {400, 640}, {520, 640}, {360, 640}},
+         {"swipe pressed at x=360.00"},
+         520},
+        {"a slide past the slop that comes back is a drag too",
+         {{360, 640}, {340, 640}, {360, 640}},
+         {"swipe pressed at x=360.00"},
+         340},
+        {"a popup's control is no part of the page",
+         {{300, 340}, {420, 340}, {420, 340}},
+         {"ui.TakeString Ok"},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        swipe.lastX = -1;
+        e().input().pointerDown(c.path.front());
+        w.step();
+        for (std::size_t i = 1; i + 1 < c.path.size(); ++i) {
+            e().input().pointerMove(c.path[i]);
+            w.step();
+        }
+        e().input().pointerUp(c.path.back());
+        w.step();
+        EXPECT_EQ(takeJournal(), c.notes);
+        EXPECT_FLOAT_EQ(swipe.lastX, c.lastDragX);
+        EXPECT_FALSE(w.at("Canvas/Page/Level").get<Button>()->pressed) << "the control is let go";
+    }
 }
 
 TEST_F(EngineTest, TheMainCameraIsTheOneTaggedSoElseTheFirstLiveOne) {
