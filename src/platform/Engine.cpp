@@ -919,7 +919,21 @@ SceneObject* Engine::uiHit(Vec2 p) const {
     return hit;
 }
 
-SceneObject* Engine::areaHit(Vec2 p) const {
+namespace {
+// An area of the page that holds `element` (its parent is an ancestor of the element) that takes drags: a
+// popup over a page keeps its drags to itself.
+bool dragsPageOf(const SceneObject& area, const SceneObject& element) {
+    bool takesDrags = false;
+    for (const auto& c : area.components())
+        takesDrags = takesDrags || (c->type().hasDrag && c->isActiveAndEnabled());
+    for (const SceneObject* up = element.parent(); up && area.parent() && takesDrags; up = up->parent())
+        if (up == area.parent())
+            return true;
+    return false;
+}
+} // namespace
+
+SceneObject* Engine::areaHit(Vec2 p, const SceneObject* dragsFor) const {
     Camera* cam = mainCamera();
     if (!cam)
         return nullptr;
@@ -929,12 +943,12 @@ SceneObject* Engine::areaHit(Vec2 p) const {
     float bestZ = std::numeric_limits<float>::infinity();
     for (const AreaShape& a : areaShapes) {
         float dx = w.x - a.cx, dy = w.y - a.cy;
-        if (!(dx * dx + dy * dy <= a.radius * a.radius))
+        if (!(dx * dx + dy * dy <= a.radius * a.radius) || !(a.z < bestZ))
             continue;
-        if (a.z < bestZ) {
-            bestZ = a.z;
-            best = &a.area->object();
-        }
+        if (dragsFor && !dragsPageOf(a.area->object(), *dragsFor))
+            continue;
+        bestZ = a.z;
+        best = &a.area->object();
     }
     return best;
 }
@@ -985,34 +999,6 @@ void Engine::dispatchPointerDown(Vec2 p) {
     }
 }
 
-SceneObject* Engine::dragAreaUnder(const SceneObject& element, Vec2 p) const {
-    Camera* cam = mainCamera();
-    if (!cam)
-        return nullptr;
-    freshHitCache();
-    Vec3 w = cam->screenToWorld(p);
-    SceneObject* best = nullptr;
-    float bestZ = std::numeric_limits<float>::infinity();
-    for (const AreaShape& a : areaShapes) {
-        float dx = w.x - a.cx, dy = w.y - a.cy;
-        if (!(dx * dx + dy * dy <= a.radius * a.radius) || !(a.z < bestZ))
-            continue;
-        SceneObject& o = a.area->object();
-        // Only an area of the pressed page: a popup over a page keeps its drags to itself.
-        bool samePage = false;
-        for (const SceneObject* up = element.parent(); up && o.parent() && !samePage; up = up->parent())
-            samePage = up == o.parent();
-        bool takesDrags = false;
-        for (const auto& c : o.componentList)
-            takesDrags = takesDrags || (c->dragIndex >= 0 && c->isActiveAndEnabled());
-        if (samePage && takesDrags) {
-            bestZ = a.z;
-            best = &o;
-        }
-    }
-    return best;
-}
-
 void Engine::handOverDrag(Vec2 p) {
     SceneObject* element = pressedUi.get();
     float slop = dragSlopShare * static_cast<float>(std::min(screenW, screenH));
@@ -1021,7 +1007,7 @@ void Engine::handOverDrag(Vec2 p) {
         return;
     // Decided once per press: past the slop it is either a drag or stays the UI's.
     pressedUi = ObjectRef();
-    SceneObject* area = dragAreaUnder(*element, pressOrigin);
+    SceneObject* area = areaHit(pressOrigin, element);
     if (!area)
         return;
     // A finger sliding over a page of buttons moves the page, as on every phone: the button lets go

@@ -222,10 +222,10 @@ private:
     void dispatchPointerDown(Vec2 p);
     void dispatchPointerUp(Vec2 p);
     SceneObject* uiHit(Vec2 p) const;
-    SceneObject* areaHit(Vec2 p) const;
+    /// The front-most press area at `p`; with `dragsFor`, the front-most one that takes drags on the page
+    /// holding that UI element.
+    SceneObject* areaHit(Vec2 p, const SceneObject* dragsFor = nullptr) const;
     void pressOn(SceneObject* object);
-    /// The front-most press area at `p` that takes drags and lies on the page holding UI element `element`.
-    SceneObject* dragAreaUnder(const SceneObject& element, Vec2 p) const;
     /// Passes a press held on the UI to the drag area under it once the pointer has moved far enough.
     void handOverDrag(Vec2 p);
     void addLive(Component* c);
