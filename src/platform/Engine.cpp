@@ -123,14 +123,14 @@ void Engine::setScreenSize(int width, int height) {
     fit = ScreenFit::whole(width, height);
     screenW = fit.width;
     screenH = fit.height;
-    dropHitCache();
+    presses.layoutChanged();
 }
 
 void Engine::setWindowSize(int width, int height) {
     fit = ScreenFit::within(width, height);
     screenW = fit.width;
     screenH = fit.height;
-    dropHitCache();
+    presses.layoutChanged();
 }
 
 Camera* Engine::mainCamera() const {
@@ -266,11 +266,11 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
 SceneObject* Engine::adopt(std::unique_ptr<SceneObject> root) {
     SceneObject* r = root.release();
     sceneRoots.push_back(r);
-    enterWorld(r, false);
+    enterWorld(r);
     return r;
 }
 
-void Engine::enterWorld(SceneObject* root, bool) {
+void Engine::enterWorld(SceneObject* root) {
     // Sized for a usual copy at once rather than grown step by step.
     std::vector<SceneObject*> stack;
     stack.reserve(16);
@@ -311,7 +311,7 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
     return copy;
 }
 
-SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
     std::vector<std::pair<const SceneObject*, SceneObject*>> map;
     map.reserve(16);
     SceneObject* copy = cloneTree(original, map);
@@ -326,35 +326,28 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
     } else {
         sceneRoots.push_back(copy);
     }
-    enterWorld(copy, false);
+    return copy;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject* copy = copyTree(original, parent);
+    enterWorld(copy);
     return copy;
 }
 
 SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
     if (!t.proto)
         return nullptr;
-    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
-    map.reserve(16);
-    SceneObject* copy = cloneTree(*t.proto, map);
-    copy->name += "(Clone)";
-    RemapRefs remap(map);
-    for (auto& [from, to] : map)
-        for (const auto& c : to->components())
-            c->reflect(remap);
-    if (parent) {
-        copy->parentObject = parent;
-        parent->childList.push_back(copy);
-    } else {
-        sceneRoots.push_back(copy);
-    }
+    SceneObject* copy = copyTree(*t.proto, parent);
+    // Placed before it enters the world, so that its creation callbacks see where it stands.
     copy->transform.setPosition(position);
     copy->transform.setEulerAngles(eulerAngles);
-    enterWorld(copy, false);
+    enterWorld(copy);
     return copy;
 }
 
 void Engine::reparent(SceneObject& child, SceneObject* parent) {
-    dropHitCache();
+    presses.layoutChanged();
     auto removeFrom = [&](std::vector<SceneObject*>& list) {
         auto it = std::find(list.begin(), list.end(), &child);
         if (it != list.end())
@@ -406,7 +399,7 @@ void Engine::dontDestroyOnLoad(SceneObject* object) {
         root = root->parentObject;
     if (root->survivor)
         return;
-    dropHitCache();
+    presses.layoutChanged();
     auto it = std::find(sceneRoots.begin(), sceneRoots.end(), root);
     if (it != sceneRoots.end())
         sceneRoots.erase(it);
@@ -513,7 +506,7 @@ std::vector<std::string> Engine::templateNames() const {
 // --- activation ---
 
 void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled) {
-    dropHitCache();
+    presses.layoutChanged();
     for (Component* c : disabled) {
         if (!c->live)
             continue;
@@ -540,7 +533,7 @@ void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Compo
 }
 
 void Engine::componentAdded(Component& c) {
-    dropHitCache();
+    presses.layoutChanged();
     if (!c.owner->activeInHierarchy())
         return;
     std::vector<Component*> enabled{&c}, disabled;
@@ -636,19 +629,19 @@ void Engine::unregisterCamera(Camera* camera) {
     removeAll(cameras, camera);
 }
 void Engine::registerCanvas(Canvas* canvas) {
-    dropHitCache();
+    presses.layoutChanged();
     addOnce(canvases, canvas);
 }
 void Engine::unregisterCanvas(Canvas* canvas) {
-    dropHitCache();
+    presses.layoutChanged();
     removeAll(canvases, canvas);
 }
 void Engine::registerArea(CircleCollider2D* area) {
-    dropHitCache();
+    presses.layoutChanged();
     enlist(areas, area, area->areaIndex);
 }
 void Engine::unregisterArea(CircleCollider2D* area) {
-    dropHitCache();
+    presses.layoutChanged();
     if (unlist(areas, area, area->areaIndex))
         listsDirty = true;
 }
@@ -656,7 +649,7 @@ void Engine::unregisterArea(CircleCollider2D* area) {
 // --- destruction ---
 
 void Engine::destroyNow(SceneObject* object) {
-    dropHitCache();
+    presses.layoutChanged();
     std::vector<Component*> all;
     std::vector<SceneObject*> stack{object};
     while (!stack.empty()) {
@@ -667,23 +660,11 @@ void Engine::destroyNow(SceneObject* object) {
         for (SceneObject* ch : o->childList)
             stack.push_back(ch);
     }
+    // Every component of the tree is switched off before any is destroyed.
+    for (Component* c : all)
+        switchOff(*c);
     for (Component* c : all) {
-        if (c->live) {
-            c->live = false;
-            removeLive(c);
-            c->onDisable();
-        }
-    }
-    for (Component* c : all) {
-        routines.stopOwnedBy(*c);
-        routines.forget(*c);
-        if (c->awoken)
-            c->onDestroy();
-        // onDestroy may have started something; it ends with the object.
-        routines.stopOwnedBy(*c);
-        routines.forget(*c);
-        c->live = false;
-        removeLive(c);
+        endComponent(*c);
         componentDestroyQueue.erase(
             std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
             componentDestroyQueue.end());
@@ -702,8 +683,24 @@ void Engine::destroyNow(SceneObject* object) {
     delete object;
 }
 
-void Engine::destroyTree(SceneObject* object) {
-    destroyNow(object);
+void Engine::switchOff(Component& c) {
+    if (c.live) {
+        c.live = false;
+        removeLive(&c);
+        c.onDisable();
+    }
+}
+
+void Engine::endComponent(Component& c) {
+    routines.stopOwnedBy(c);
+    routines.forget(c);
+    if (c.awoken)
+        c.onDestroy();
+    // onDestroy may have started something; it ends with the component.
+    routines.stopOwnedBy(c);
+    routines.forget(c);
+    c.live = false;
+    removeLive(&c);
 }
 
 void Engine::runDestroys() {
@@ -731,17 +728,9 @@ void Engine::runDestroys() {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
         if (it == list.end())
             continue;
-        dropHitCache();
-        if (c->live) {
-            c->live = false;
-            removeLive(c);
-            c->onDisable();
-        }
-        routines.stopOwnedBy(*c);
-        routines.forget(*c);
-        if (c->awoken)
-            c->onDestroy();
-        removeLive(c);
+        presses.layoutChanged();
+        switchOff(*c);
+        endComponent(*c);
         o->componentList.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
     }
     dyingComponents.clear();
@@ -773,313 +762,8 @@ void Engine::clear() {
     delayedDestroys.clear();
     componentDestroyQueue.clear();
     hostInbox.clear();
-    pressQueue.clear();
+    presses.clear();
     sceneName.clear();
-}
-
-// --- input ---
-
-void Engine::pressObject(SceneObject* object) {
-    if (!object)
-        return;
-    if (frameObserver)
-        frameObserver->pressQueued(*object);
-    pressQueue.push_back(ObjectRef(object));
-}
-
-bool Engine::clickUi(SceneObject* object) {
-    EventSystem* es = EventSystem::current(*this);
-    if (!es || !es->isActiveAndEnabled() || !object || !object->activeInHierarchy())
-        return false;
-    Button* b = object->get<Button>();
-    if (!b || !b->enabled() || !b->interactable)
-        return false;
-    if (frameObserver)
-        frameObserver->uiClicked(*object);
-    b->click();
-    return true;
-}
-
-void Engine::buildHitCache() const {
-    EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
-    const double now = clock.time;
-    hitCacheValid = true;
-    hitCacheSystem = es;
-    hitCacheTime = now;
-    uiTargets.clear();
-    areaShapes.clear();
-    for (CircleCollider2D* a : areas) {
-        if (!a || !a->isActiveAndEnabled())
-            continue;
-        const SceneObject& o = a->object();
-        if (Canvas::canvasOf(o)) {
-            // An area laid over a screen page: its clips move it in canvas units, so only their hiding
-            // counts (a closed page takes no drags).
-            if (Poses::hidden(o, now))
-                continue;
-            // The sums CircleCollider2D::contains makes, done once.
-            Vec3 c = a->transform().position();
-            Vec3 s = a->transform().lossyScale();
-            float r = a->radius * std::max(std::fabs(s.x), std::fabs(s.y));
-            areaShapes.push_back({a, c.x + a->offset.x * s.x, c.y + a->offset.y * s.y, r, c.z});
-            continue;
-        }
-        // Where it is drawn: a copy's intro clip grows its press area with its picture.
-        Poses::World w;
-        if (!Poses::world(o, now, w))
-            continue;
-        Vec3 c = w.position + w.matrix * Vec3{a->offset.x, a->offset.y, 0};
-        float sx = std::hypot(w.matrix.m[0][0], w.matrix.m[1][0]);
-        float sy = std::hypot(w.matrix.m[0][1], w.matrix.m[1][1]);
-        areaShapes.push_back({a, c.x, c.y, a->radius * std::max(sx, sy), c.z});
-    }
-    if (!es || !es->isActiveAndEnabled())
-        return;
-    // The active root canvases in hierarchy order (scene roots, then survivors, children in order), as a
-    // walk of the scene would meet them.
-    struct Root {
-        std::vector<std::size_t> at;
-        SceneObject* object;
-        Canvas* canvas;
-    };
-    std::vector<Root> uiRoots;
-    for (Canvas* c : canvases) {
-        SceneObject& o = c->object();
-        if (!o.activeInHierarchy() || o.get<Canvas>() != c || (o.parent() && Canvas::canvasOf(*o.parent())))
-            continue;
-        Root r{{}, &o, c};
-        const SceneObject* top = &o;
-        for (; top->parent(); top = top->parent()) {
-            const auto& kids = top->parent()->children();
-            r.at.push_back(static_cast<std::size_t>(std::find(kids.begin(), kids.end(), top) - kids.begin()));
-        }
-        auto inScene = std::find(sceneRoots.begin(), sceneRoots.end(), top);
-        r.at.push_back(
-            inScene != sceneRoots.end()
-                ? static_cast<std::size_t>(inScene - sceneRoots.begin())
-                : sceneRoots.size() +
-                      static_cast<std::size_t>(std::find(survivorRoots.begin(), survivorRoots.end(), top) -
-                                               survivorRoots.begin()));
-        std::reverse(r.at.begin(), r.at.end());
-        uiRoots.push_back(std::move(r));
-    }
-    std::sort(uiRoots.begin(), uiRoots.end(), [](const Root& a, const Root& b) { return a.at < b.at; });
-    for (const Root& root : uiRoots) {
-        SceneObject& o = *root.object;
-        int order = root.canvas->sortingOrder;
-        float factor = root.canvas->scaleFactor();
-        // Each element's rectangle where its clips and its ancestors' clips put it now, as it is drawn.
-        std::function<void(SceneObject&, const Poses::Ui&)> visit = [&](SceneObject& e,
-                                                                        const Poses::Ui& above) {
-            ScreenRect laid;
-            Poses::Ui f;
-            if (!e.activeInHierarchy() || !Canvas::screenRect(e, laid) ||
-                !Poses::uiChild(above, e, laid, factor, now, f))
-                return;
-            bool target = false;
-            if (auto* b = e.get<Button>(); b && b->enabled())
-                target = true;
-            if (auto* img = e.get<Image>(); img && img->enabled() && img->raycastTarget)
-                target = true;
-            if (auto* t = e.get<Text>(); t && t->enabled() && t->raycastTarget)
-                target = true;
-            if (target) {
-                ScreenRect r = f.place(laid);
-                uiTargets.push_back(
-                    {&e,
-                     {std::fmin(r.x, r.x + r.w), std::fmin(r.y, r.y + r.h), std::fabs(r.w), std::fabs(r.h)},
-                     order});
-            }
-            for (SceneObject* c : e.children())
-                visit(*c, f);
-        };
-        ScreenRect screen{0, 0, static_cast<float>(screenW), static_cast<float>(screenH)};
-        Poses::Ui top;
-        if (!Poses::uiChild(Poses::Ui{}, o, screen, factor, now, top))
-            continue;
-        for (SceneObject* c : o.children())
-            visit(*c, top);
-    }
-}
-
-SceneObject* Engine::uiHit(Vec2 p) const {
-    EventSystem* es = EventSystem::current(*const_cast<Engine*>(this));
-    if (!es || !es->isActiveAndEnabled())
-        return nullptr;
-    if (!hitCacheValid || hitCacheSystem != es || hitCacheTime != clock.time)
-        buildHitCache();
-    SceneObject* hit = nullptr;
-    int hitOrder = std::numeric_limits<int>::min();
-    // Later in the hierarchy draws on top, so the last hit wins.
-    for (const UiTarget& t : uiTargets)
-        if (t.rect.contains(p) && t.order >= hitOrder) {
-            hit = t.object;
-            hitOrder = t.order;
-        }
-    return hit;
-}
-
-namespace {
-// An area of the page that holds `element` (its parent is an ancestor of the element) that takes drags: a
-// popup over a page keeps its drags to itself.
-bool dragsPageOf(const SceneObject& area, const SceneObject& element) {
-    bool takesDrags = false;
-    for (const auto& c : area.components())
-        takesDrags = takesDrags || (c->type().hasDrag && c->isActiveAndEnabled());
-    for (const SceneObject* up = element.parent(); up && area.parent() && takesDrags; up = up->parent())
-        if (up == area.parent())
-            return true;
-    return false;
-}
-} // namespace
-
-SceneObject* Engine::areaHit(Vec2 p, const SceneObject* dragsFor) const {
-    Camera* cam = mainCamera();
-    if (!cam)
-        return nullptr;
-    freshHitCache();
-    Vec3 w = cam->screenToWorld(p);
-    SceneObject* best = nullptr;
-    float bestZ = std::numeric_limits<float>::infinity();
-    for (const AreaShape& a : areaShapes) {
-        float dx = w.x - a.cx, dy = w.y - a.cy;
-        if (!(dx * dx + dy * dy <= a.radius * a.radius) || !(a.z < bestZ))
-            continue;
-        if (dragsFor && !dragsPageOf(a.area->object(), *dragsFor))
-            continue;
-        bestZ = a.z;
-        best = &a.area->object();
-    }
-    return best;
-}
-
-SceneObject* Engine::hitTest(Vec2 screen, bool& isUi) const {
-    if (SceneObject* ui = uiHit(screen)) {
-        isUi = true;
-        return ui;
-    }
-    isUi = false;
-    return areaHit(screen);
-}
-
-void Engine::pressOn(SceneObject* object) {
-    std::vector<Component*> comps;
-    for (auto& c : object->componentList)
-        comps.push_back(c.get());
-    ObjectRef self(object);
-    for (Component* c : comps) {
-        if (!self)
-            break;
-        if (c->isActiveAndEnabled())
-            c->onPress();
-    }
-}
-
-void Engine::dispatchPointerDown(Vec2 p) {
-    pressedControl = ObjectRef();
-    pressedArea = ObjectRef();
-    pressOrigin = p;
-    pressedUi = ObjectRef();
-    if (SceneObject* ui = uiHit(p)) {
-        pressedUi = ObjectRef(ui);
-        // The nearest button at or above the hit element takes the press.
-        for (SceneObject* o = ui; o; o = o->parent())
-            if (auto* b = o->get<Button>(); b && b->enabled()) {
-                if (b->interactable) {
-                    b->pressed = true;
-                    pressedControl = ObjectRef(o);
-                }
-                break;
-            }
-        return;
-    }
-    if (SceneObject* area = areaHit(p)) {
-        pressedArea = ObjectRef(area);
-        pressOn(area);
-    }
-}
-
-void Engine::handOverDrag(Vec2 p) {
-    SceneObject* element = pressedUi.get();
-    float slop = dragSlopShare * static_cast<float>(std::min(screenW, screenH));
-    Vec2 d = p - pressOrigin;
-    if (!element || d.x * d.x + d.y * d.y <= slop * slop)
-        return;
-    // Decided once per press: past the slop it is either a drag or stays the UI's.
-    pressedUi = ObjectRef();
-    SceneObject* area = areaHit(pressOrigin, element);
-    if (!area)
-        return;
-    // A finger sliding over a page of buttons moves the page, as on every phone: the button lets go
-    // without a click, and the area is pressed where the finger came down, so it measures the whole slide.
-    if (SceneObject* control = pressedControl.get())
-        if (auto* b = control->get<Button>())
-            b->pressed = false;
-    pressedControl = ObjectRef();
-    pressedArea = ObjectRef(area);
-    rawInput.apply({InputState::Kind::PointerMove, 0, pressOrigin});
-    pressOn(area);
-}
-
-void Engine::dispatchPointerUp(Vec2 p) {
-    if (SceneObject* control = pressedControl.get()) {
-        auto* b = control->get<Button>();
-        if (b)
-            b->pressed = false;
-        ScreenRect r;
-        if (b && Poses::uiRect(*control, clock.time, r) && r.contains(p))
-            clickUi(control);
-    }
-    pressedControl = ObjectRef();
-    pressedUi = ObjectRef();
-    if (SceneObject* area = pressedArea.get()) {
-        pressedArea = ObjectRef();
-        std::vector<Component*> comps;
-        for (auto& c : area->componentList)
-            comps.push_back(c.get());
-        for (Component* c : comps)
-            if (c->isActiveAndEnabled())
-                c->onRelease();
-    }
-    pressedArea = ObjectRef();
-}
-
-void Engine::runInput() {
-    rawInput.beginFrame(frameEvents);
-    if (frameObserver && !frameEvents.empty())
-        frameObserver->inputEvents(frameEvents);
-    // The fixed steps and routines before this may have moved anything, and so may each press.
-    dropHitCache();
-    for (auto& e : frameEvents) {
-        // Front ends feed window pixels; the game counts from its own screen's corner.
-        e.pos = fit.toScreen(e.pos);
-        if (e.kind == InputState::Kind::PointerMove && pressedUi)
-            handOverDrag(e.pos);
-        rawInput.apply(e);
-        if (e.kind == InputState::Kind::PointerDown && e.code == 0)
-            dispatchPointerDown(e.pos);
-        else if (e.kind == InputState::Kind::PointerUp && e.code == 0)
-            dispatchPointerUp(e.pos);
-        dropHitCache();
-    }
-    frameEvents.clear();
-    framePresses.clear();
-    framePresses.swap(pressQueue);
-    for (ObjectRef& r : framePresses)
-        if (SceneObject* o = r.get(); o && o->activeInHierarchy())
-            pressOn(o);
-    framePresses.clear();
-    if (SceneObject* held = pressedArea.get()) {
-        // A drag callback may add or remove components; walk a snapshot.
-        dragScratch.clear();
-        for (auto& c : held->componentList)
-            dragScratch.push_back(c.get());
-        ObjectRef self(held);
-        for (Component* c : dragScratch)
-            if (self && c->isActiveAndEnabled())
-                c->onDrag();
-        dragScratch.clear();
-    }
 }
 
 // --- audio ---
@@ -1187,11 +871,11 @@ void Engine::step(float dt) {
     runSceneLoad();
     deliverHostMessages();
     runFixedSteps();
-    runInput();
+    presses.run();
     runStartsAndUpdates();
     routines.afterFrame();
     runDestroys();
-    dropHitCache();
+    presses.layoutChanged();
 
     if (listsDirty)
         compactLists();

@@ -8,6 +8,7 @@
 #include "platform/InputState.hpp"
 #include "platform/NativeHost.hpp"
 #include "platform/PrefsStore.hpp"
+#include "platform/PressRouter.hpp"
 #include "platform/Random.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/Scheduler.hpp"
@@ -163,17 +164,16 @@ public:
 
     // --- input ---
     /// Queues the platform's press on `object` for the next input step (as if its press area was hit).
-    void pressObject(SceneObject* object);
+    void pressObject(SceneObject* object) { presses.pressObject(object); }
     /// Delivers a UI click to `object` through the current event system, at once. False when no enabled
     /// event system is current, or the object has no active, interactable button.
-    bool clickUi(SceneObject* object);
-    /// Share of the screen's shorter side that a press held on the UI must move before the press area of
-    /// that page under it (a swipe area) takes it over as a drag; a control pressed gives no click then.
-    static constexpr float dragSlopShare = 0.02f;
+    bool clickUi(SceneObject* object) { return presses.clickUi(object); }
+    /// Share of the screen's shorter side a press held on the UI moves before it becomes a page's drag.
+    static constexpr float dragSlopShare = PressRouter::dragSlopShare;
     /// The UI object or press-area object a screen point would hit (for tools); nullptr if none.
-    SceneObject* hitTest(Vec2 screen, bool& isUi) const;
+    SceneObject* hitTest(Vec2 screen, bool& isUi) const { return presses.hitTest(screen, isUi); }
     /// Drops what presses keep of the layout until the next frame; tools call it after writing fields.
-    void layoutChanged() { dropHitCache(); }
+    void layoutChanged() { presses.layoutChanged(); }
 
     // --- audio ---
     /// Sounds started or stopped since the last take (front ends mix them).
@@ -208,26 +208,22 @@ public:
 private:
     SceneObject* cloneTree(const SceneObject& from,
                            std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+    /// The deep copy both instantiate forms share: named "(Clone)", references inside re-pointed, placed
+    /// under `parent` or as a scene root, not yet in the world.
+    SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
     void runSceneLoad();
     void deliverHostMessages();
     void runFixedSteps();
-    void runInput();
     void runStartsAndUpdates();
     void runDestroys();
     void destroyNow(SceneObject* object);
-    void destroyTree(SceneObject* object);
-    void enterWorld(SceneObject* root, bool asSurvivor);
+    /// Takes a live component out of the frame's lists and tells it (onDisable).
+    void switchOff(Component& c);
+    /// The end of a component, alone or with its object: its routines stop, onDestroy, out of every list.
+    void endComponent(Component& c);
+    void enterWorld(SceneObject* root);
     void walkActive(const std::function<bool(SceneObject&)>& fn) const;
     bool walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
-    void dispatchPointerDown(Vec2 p);
-    void dispatchPointerUp(Vec2 p);
-    SceneObject* uiHit(Vec2 p) const;
-    /// The front-most press area at `p`; with `dragsFor`, the front-most one that takes drags on the page
-    /// holding that UI element.
-    SceneObject* areaHit(Vec2 p, const SceneObject* dragsFor = nullptr) const;
-    void pressOn(SceneObject* object);
-    /// Passes a press held on the UI to the drag area under it once the pointer has moved far enough.
-    void handOverDrag(Vec2 p);
     void addLive(Component* c);
     void removeLive(Component* c);
     static void compactList(std::vector<Component*>& list, std::int32_t Component::*index);
@@ -276,45 +272,16 @@ private:
     std::vector<HostCallRecord> hostCalls;
     std::vector<AudioEvent> audioEvents;
 
-    std::vector<ObjectRef> pressQueue;
-    ObjectRef pressedArea;    ///< Press-area object a held press began on.
-    ObjectRef pressedControl; ///< UI object a held press began on.
-    ObjectRef pressedUi;      ///< UI element a held press began on, until it has moved past the drag slop.
-    Vec2 pressOrigin;         ///< Screen point where the held press began.
     double fixedAccumulator = 0;
 
     // Kept buffers of the frame's walks, so that a frame in which nothing happens allocates nothing.
     bool listsDirty = false;
-    std::vector<InputState::Event> frameEvents;
-    std::vector<ObjectRef> framePresses;
     std::vector<HostMessage> inboxNow;
     std::vector<Component*> dyingComponents;
     std::vector<ObjectRef> dyingObjects;
-    std::vector<Component*> dragScratch;
 
-    // What a press can hit, worked out once and kept until anything could change it: the next frame, a
-    // change of the tree, activation or components, the screen size, or a press delivered to the game.
-    struct UiTarget {
-        SceneObject* object;
-        ScreenRect rect;
-        int order;
-    };
-    struct AreaShape {
-        CircleCollider2D* area;
-        float cx, cy, radius, z;
-    };
-    void dropHitCache() { hitCacheValid = false; }
-    /// Builds the cache unless it was built at this game time and nothing has changed since.
-    void freshHitCache() const {
-        if (!hitCacheValid || hitCacheTime != clock.time)
-            buildHitCache();
-    }
-    void buildHitCache() const;
-    mutable bool hitCacheValid = false;
-    mutable const EventSystem* hitCacheSystem = nullptr;
-    mutable double hitCacheTime = 0; ///< Game time the poses were taken at.
-    mutable std::vector<UiTarget> uiTargets;
-    mutable std::vector<AreaShape> areaShapes;
+    friend class PressRouter;
+    PressRouter presses{*this};
 };
 
 } // namespace reef

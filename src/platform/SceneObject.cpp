@@ -158,20 +158,13 @@ Component* SceneObject::component(std::string_view typeName) const {
 }
 
 int SceneObject::sendMessage(std::string_view opName, const MessageArg& arg) {
-    // Receivers may add components or destroy things; walk a snapshot.
-    std::vector<Component*> receivers;
-    for (const auto& c : componentList)
-        receivers.push_back(c.get());
     int count = 0;
-    ObjectRef self(this);
-    for (Component* c : receivers) {
-        if (!self)
-            break;
-        if (const MessageEntry* m = c->type().message(opName)) {
-            m->invoke(*c, arg);
+    forEachComponent([&](Component& c) {
+        if (const MessageEntry* m = c.type().message(opName)) {
+            m->invoke(c, arg);
             ++count;
         }
-    }
+    });
     return count;
 }
 

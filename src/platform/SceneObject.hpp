@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Component.hpp"
 #include "platform/MessageArg.hpp"
+#include "platform/ObjectRef.hpp"
 #include "platform/Transform.hpp"
 
 #include <cstdint>
@@ -76,6 +77,26 @@ public:
     /// The component whose type is named `typeName`, or nullptr.
     Component* component(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+
+    /// Calls `fn` on each component as the list stood when called, and stops once the object is gone: a
+    /// callback may add or remove components or destroy the object. `scratch` is the caller's buffer.
+    template <class Fn> void forEachComponent(std::vector<Component*>& scratch, Fn&& fn) {
+        scratch.clear();
+        for (const auto& c : componentList)
+            scratch.push_back(c.get());
+        ObjectRef self(this);
+        for (Component* c : scratch) {
+            if (!self)
+                break;
+            fn(*c);
+        }
+        scratch.clear();
+    }
+    /// The same walk with a buffer of its own, for callbacks that may walk again inside.
+    template <class Fn> void forEachComponent(Fn&& fn) {
+        std::vector<Component*> scratch;
+        forEachComponent(scratch, std::forward<Fn>(fn));
+    }
 
     /// Runs the operation `name` on every component of this object that has one, at once.
     /// Returns the number of receivers.

@@ -1,0 +1,88 @@
+#pragma once
+#include "platform/Canvas.hpp"
+#include "platform/InputState.hpp"
+#include "platform/Math.hpp"
+#include "platform/ObjectRef.hpp"
+
+#include <vector>
+
+namespace reef {
+
+class CircleCollider2D;
+class Component;
+class Engine;
+class EventSystem;
+class SceneObject;
+
+/// Turns the frame's pointer events into presses, drags, releases and UI clicks: what a point hits on the
+/// UI (front-most canvas, last in the hierarchy) or among the press areas (nearest), and who holds a press.
+/// The engine owns one and runs it once a frame, after the fixed steps.
+class PressRouter {
+public:
+    explicit PressRouter(Engine& engine) : engine(engine) {}
+    PressRouter(const PressRouter&) = delete;
+    PressRouter& operator=(const PressRouter&) = delete;
+
+    /// Share of the screen's shorter side that a press held on the UI must move before the press area of
+    /// that page under it (a swipe area) takes it over as a drag; a control pressed gives no click then.
+    static constexpr float dragSlopShare = 0.02f;
+
+    /// Queues the platform's press on `object` for the next input step (as if its press area was hit).
+    void pressObject(SceneObject* object);
+    /// Delivers a UI click to `object` through the current event system, at once. False when no enabled
+    /// event system is current, or the object has no active, interactable button.
+    bool clickUi(SceneObject* object);
+    /// The UI object or press-area object a screen point would hit; nullptr if none.
+    SceneObject* hitTest(Vec2 screen, bool& isUi) const;
+    /// Forgets what was worked out of the layout, so the next press looks again.
+    void layoutChanged() { hitCacheValid = false; }
+    /// The frame's input step: pointer events, queued presses, then the held press's drag.
+    void run();
+    /// Forgets queued presses (the world was cleared).
+    void clear() { pressQueue.clear(); }
+
+private:
+    SceneObject* uiHit(Vec2 p) const;
+    /// The front-most press area at `p`; with `dragsFor`, the front-most one that takes drags on the page
+    /// holding that UI element.
+    SceneObject* areaHit(Vec2 p, const SceneObject* dragsFor = nullptr) const;
+    void pointerDown(Vec2 p);
+    void pointerUp(Vec2 p);
+    /// Passes a press held on the UI to the drag area under it once the pointer has moved far enough.
+    void handOverDrag(Vec2 p);
+    void pressOn(SceneObject* object);
+
+    Engine& engine;
+    std::vector<ObjectRef> pressQueue;
+    ObjectRef pressedArea;    ///< Press-area object a held press began on.
+    ObjectRef pressedControl; ///< UI object a held press began on.
+    ObjectRef pressedUi;      ///< UI element a held press began on, until it has moved past the drag slop.
+    Vec2 pressOrigin;         ///< Screen point where the held press began.
+
+    // Kept buffers, so that a frame in which nothing happens allocates nothing.
+    std::vector<InputState::Event> frameEvents;
+    std::vector<ObjectRef> framePresses;
+    std::vector<Component*> dragScratch;
+
+    // What a press can hit, worked out once and kept until anything could change it: the next frame, a
+    // change of the tree, activation or components, the screen size, or a press delivered to the game.
+    struct UiTarget {
+        SceneObject* object;
+        ScreenRect rect;
+        int order;
+    };
+    struct AreaShape {
+        CircleCollider2D* area;
+        float cx, cy, radius, z;
+    };
+    /// Builds the cache unless it was built at this game time and nothing has changed since.
+    void freshHitCache() const;
+    void buildHitCache() const;
+    mutable bool hitCacheValid = false;
+    mutable const EventSystem* hitCacheSystem = nullptr;
+    mutable double hitCacheTime = 0; ///< Game time the poses were taken at.
+    mutable std::vector<UiTarget> uiTargets;
+    mutable std::vector<AreaShape> areaShapes;
+};
+
+} // namespace reef
