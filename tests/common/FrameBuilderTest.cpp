@@ -7,12 +7,14 @@
 #include "platform/Camera.hpp"
 #include "platform/Canvas.hpp"
 #include "platform/SpriteRenderer.hpp"
+#include "platform/Text.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,46 @@ protected:
             const auto* t = std::get_if<Text>(&c.what);
             return t && t->text.find(text) != std::string::npos;
         });
+    }
+
+    /// The UI texts of `f` whose last line the builder's own breaking left holding one word alone:
+    /// "text: word" for each. Texts with emoji in them are left out (their lines come in pieces).
+    std::vector<std::string> lonelyLastWords(const Frame& f) {
+        std::map<const SceneObject*, std::vector<std::string>> lines;
+        std::vector<const SceneObject*> order, emoji;
+        for (const Command& c : f.commands) {
+            if (!c.source || !c.source->get<reef::Text>())
+                continue;
+            if (std::holds_alternative<Sprite>(c.what))
+                emoji.push_back(c.source);
+            if (const auto* t = std::get_if<Text>(&c.what)) {
+                if (!lines.count(c.source))
+                    order.push_back(c.source);
+                lines[c.source].push_back(t->text);
+            }
+        }
+        std::vector<std::string> out;
+        for (const SceneObject* o : order) {
+            if (std::find(emoji.begin(), emoji.end(), o) != emoji.end())
+                continue;
+            const std::string& text = o->get<reef::Text>()->text;
+            const std::vector<std::string>& drawn = lines[o];
+            std::size_t next = 0, start = 0;
+            // Each written line takes the drawn lines that spell it, joined at the breaks made.
+            while (start <= text.size()) {
+                std::size_t nl = std::min(text.find('\n', start), text.size());
+                std::string written = text.substr(start, nl - start), joined;
+                std::size_t taken = 0;
+                while (!written.empty() && joined != written && next < drawn.size()) {
+                    joined += (taken++ ? " " : "") + drawn[next++];
+                }
+                EXPECT_EQ(joined, written) << "the lines drawn for " << o->path() << " do not spell its text";
+                if (taken > 1 && drawn[next - 1].find(' ') == std::string::npos)
+                    out.push_back(written + ": " + drawn[next - 1]);
+                start = nl + 1;
+            }
+        }
+        return out;
     }
 
     static inline Atlas atlas;
@@ -296,6 +338,51 @@ TEST_F(FrameTest, TheWinPanelShowsTheResultAndItsButtonsOverTheLevel) {
         return -1L;
     };
     EXPECT_GT(index(at("Canvas/WinnerPanel/Window")), index(at("GCIcons/Background")));
+}
+
+TEST_F(FrameTest, NoTextBreaksBeforeItsLastWordAlone) {
+    auto click = [](const std::string& path) { return json{{"cmd", "click"}, {"path", path}}; };
+    const json settle = {{"cmd", "step"}, {"frames", 60}};
+    std::vector<json> level = toPicker;
+    level.push_back(click("Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button"));
+    level.push_back({{"cmd", "step"}, {"frames", 20}});
+    std::vector<json> lost = toLevel();
+    lost.push_back({{"cmd", "set"},
+                    {"path", "GCIcons"},
+                    {"component", "HOGGameController"},
+                    {"field", "timeLeft"},
+                    {"value", 0.05}});
+    lost.push_back({{"cmd", "step"}, {"frames", 300}});
+    std::vector<json> lockedWorld = toPicker;
+    for (const char* path : {"Canvas/LevelPicker/ButtonRight",
+                             "Canvas/LevelPicker/WorldsHolder/World2/Page/Grid/Level01/Button"}) {
+        lockedWorld.push_back(click(path));
+        lockedWorld.push_back(settle);
+    }
+    struct Case {
+        const char* name;
+        std::vector<json> commands;
+        const char* shown; ///< What must be on screen for the case to mean anything.
+    };
+    const Case cases[] = {
+        {"how to play", {settle, click("Canvas/MainPage/ButtonInfo"), settle}, "Canvas/Info"},
+        {"the exit question", {settle, click("Canvas/MainPage/ButtonExit"), settle}, "Canvas/Exit"},
+        {"the reset question",
+         {settle, click("Canvas/MainPage/ButtonSettings"), settle,
+          click("Canvas/Settings/Window/ButtonReset"), settle},
+         "Canvas/Settings/Window/ResetQuestion"},
+        {"the locked-world notice", lockedWorld, "Canvas/NoStars"},
+        {"the task window", level, "Canvas/QuestPanel"},
+        {"the loss panel", lost, "Canvas/LoserPanel"},
+    };
+    // The phone's smallest window rounds the font sizes differently from the canvas's own size.
+    for (std::pair<int, int> size : {std::pair{720, 1280}, std::pair{360, 640}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.first));
+            play(size.first, size.second, c.commands);
+            ASSERT_TRUE(at(c.shown).activeInHierarchy());
+            EXPECT_EQ(lonelyLastWords(build()), std::vector<std::string>{});
+        }
 }
 
 TEST_F(FrameTest, AnAdvertCoversEverythingWithItsCountdownUntilItCloses) {
