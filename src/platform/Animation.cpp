@@ -1,12 +1,17 @@
 #include "platform/Animation.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Messages.hpp"
 
 namespace reef {
 
 void Animation::onEnable() {
     if (playAutomatically && clip && !current)
         play();
+}
+
+std::vector<MessageEntry> Animation::messages() {
+    return {message<static_cast<bool (Animation::*)()>(&Animation::play)>(playMessage)};
 }
 
 bool Animation::play() {

@@ -2,6 +2,7 @@
 #include "platform/Assets.hpp"
 #include "platform/Component.hpp"
 #include "platform/Reflector.hpp"
+#include "platform/TypeInfo.hpp"
 
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ namespace reef {
 class Animation : public Reflected<Animation> {
 public:
     static constexpr std::string_view typeName = "Animation";
+    /// Operation that plays the default clip from its start: scene data binds a control's click to it.
+    static constexpr std::string_view playMessage = "Play";
     std::vector<ClipRef> clips;
     ClipRef clip = nullptr; ///< The default clip.
     bool playAutomatically = false;
@@ -27,6 +30,8 @@ public:
         r("current", current);
     }
     void onEnable() override;
+    /// The operations by name: `playMessage`.
+    static std::vector<MessageEntry> messages();
 
     /// Plays the default clip from its start; false without one.
     bool play();

@@ -78,6 +78,7 @@ protected:
     }
     Engine& engine() { return driver.game().engine(); }
     const Frame& build() { return builder.build(engine()); }
+    const Frame& frame() const { return builder.frame(); }
 
     /// An element's rectangle on the canvas in output pixels from the top-left, as the frame is laid out.
     Rect uiRect(const SceneObject& o) {
@@ -383,6 +384,40 @@ TEST_F(FrameTest, NoTextBreaksBeforeItsLastWordAlone) {
             ASSERT_TRUE(at(c.shown).activeInHierarchy());
             EXPECT_EQ(lonelyLastWords(build()), std::vector<std::string>{});
         }
+}
+
+TEST_F(FrameTest, APressOnALockedLevelOfAnOpenWorldPulsesThatLevelsLock) {
+    play(720, 1280, toPicker);
+    const std::string grid = "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/";
+    const SceneObject& pressed = at(grid + "Level02/Button");
+    auto lockOf = [&](const char* level) -> Rect {
+        std::vector<const Command*> drawn = from(frame(), at(grid + level + "/Button/LockLevel"));
+        EXPECT_EQ(drawn.size(), 1u) << level;
+        return drawn.empty() ? Rect{} : boundsOf(*drawn[0]);
+    };
+    build();
+    const Rect rest = lockOf("Level02"), other = lockOf("Level03");
+    auto press = std::find_if(frame().presses.begin(), frame().presses.end(),
+                              [&](const Press& p) { return p.object == &pressed; });
+    ASSERT_NE(press, frame().presses.end());
+    json hit = driver.handle(
+        {{"cmd", "tap"}, {"x", press->rect.x + press->rect.w / 2}, {"y", press->rect.y + press->rect.h / 2}});
+    ASSERT_EQ(hit.value("hit", std::string()), pressed.path()) << hit.dump();
+
+    run({{"cmd", "step"}, {"frames", 6}});
+    build();
+    Rect swollen = lockOf("Level02");
+    EXPECT_GT(swollen.w, rest.w * 1.15f) << show(rest) << " -> " << show(swollen);
+    EXPECT_NEAR(swollen.x + swollen.w / 2, rest.x + rest.w / 2, 1) << "the lock swells about its middle";
+    EXPECT_NEAR(swollen.y + swollen.h / 2, rest.y + rest.h / 2, 1);
+    EXPECT_EQ(lockOf("Level03"), other) << "only the pressed level's lock moves";
+
+    run({{"cmd", "step"}, {"frames", 60}});
+    build();
+    EXPECT_EQ(lockOf("Level02"), rest) << "the lock comes back to rest";
+    // The level button does what it did before: the world is open, so no notice and no level.
+    EXPECT_EQ(engine().activeSceneName(), "JSMainMenu");
+    EXPECT_FALSE(at("Canvas/NoStars").activeInHierarchy());
 }
 
 TEST_F(FrameTest, AnAdvertCoversEverythingWithItsCountdownUntilItCloses) {
