@@ -420,6 +420,52 @@ TEST_F(FrameTest, APressOnALockedLevelOfAnOpenWorldPulsesThatLevelsLock) {
     EXPECT_FALSE(at("Canvas/NoStars").activeInHierarchy());
 }
 
+TEST_F(FrameTest, APickerTileShowsThreeEmptyStarSlotsWithTheWonStarsOverThem) {
+    std::vector<int> stars(27, -1);
+    stars[0] = 2;
+    stars[1] = 0;
+    stars[2] = 3;
+    std::vector<json> commands = {
+        {{"cmd", "step"}, {"frames", 30}},
+        {{"cmd", "set"}, {"class", "GeneralSettings"}, {"field", "World1Stars"}, {"value", stars}},
+        {{"cmd", "load"}, {"scene", "JSMainMenu"}}};
+    commands.insert(commands.end(), toPicker.begin(), toPicker.end());
+    play(720, 1280, commands);
+    const Frame& f = build();
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        const SceneObject& group = at("Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level0" +
+                                      std::to_string(level) + "/Button/EmptyStars");
+        const Rect tile = boundsOf(*from(f, *group.parent()).at(0));
+        std::vector<std::pair<std::size_t, Rect>> slots, won;
+        for (std::size_t i = 0; i < f.commands.size(); ++i) {
+            const Command& c = f.commands[i];
+            if (!c.source || c.source->parent() != &group)
+                continue;
+            bool isStar = c.source->name.rfind("Star", 0) == 0;
+            (isStar ? won : slots).push_back({i, boundsOf(c)});
+        }
+        ASSERT_EQ(slots.size(), 3u) << "three empty slots";
+        ASSERT_EQ(won.size(), static_cast<std::size_t>(stars[static_cast<std::size_t>(level - 1)]));
+        for (const auto& [index, r] : slots) {
+            // Readable: each slot about a quarter of the tile wide, inside it, clear of the others.
+            EXPECT_GE(r.w, tile.w * 0.25f) << show(r) << " in the tile " << show(tile);
+            EXPECT_TRUE(inside(r, tile)) << show(r) << " in the tile " << show(tile);
+        }
+        for (std::size_t k = 0; k + 1 < slots.size(); ++k)
+            EXPECT_FALSE(overlaps(slots[k].second, slots[k + 1].second)) << "slots " << k << " and " << k + 1;
+        // The k-th won star lies over the k-th slot, drawn after it.
+        for (std::size_t k = 0; k < won.size(); ++k) {
+            const Rect& s = slots[k].second;
+            const Rect& w = won[k].second;
+            EXPECT_GT(won[k].first, slots[k].first);
+            EXPECT_NEAR(w.x + w.w / 2, s.x + s.w / 2, 1) << k;
+            EXPECT_NEAR(w.y + w.h / 2, s.y + s.h / 2, 1) << k;
+            EXPECT_GE(w.w, s.w * 0.8f) << k;
+        }
+    }
+}
+
 TEST_F(FrameTest, AnAdvertCoversEverythingWithItsCountdownUntilItCloses) {
     play(720, 1280, {{{"cmd", "step"}, {"frames", 60}}});
     engine().callHost("startAction", {std::string(StandInHost::videoAction)});
