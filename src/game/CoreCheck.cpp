@@ -1,12 +1,16 @@
 // reefhunt-core-check: the portable core built for the web (scripts/web-core-check runs it under node).
 // It boots the shipped data, plays a few seconds headless, and checks that a seed draws the same numbers
-// as on the desktop and that a failed boot is reported, not aborted.
+// as on the desktop and that a failed boot is reported, not aborted. Given a recorded session as well, it
+// replays it and checks every digest the desktop recorded: the same session reaches the same state here.
 #include "game/Game.hpp"
+#include "game/Replayer.hpp"
 #include "platform/NativeHost.hpp"
 #include "platform/PrefsStore.hpp"
 #include "platform/Random.hpp"
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -40,5 +44,16 @@ int main(int argc, char** argv) {
         game.engine().step(1.0f / 60.0f);
     std::printf("web core: booted %s, scene %s after %.1f s\n", data.c_str(),
                 game.engine().activeSceneName().c_str(), game.engine().time().time);
+    if (argc > 2) {
+        std::ifstream in(argv[2]);
+        reef::Driver driver;
+        reef::Replayer replayer(in, argv[2]);
+        if (!in || replayer.runToEnd(driver, std::cout) != reef::Replayer::Status::Ended) {
+            std::fprintf(stderr, "web core: %s\n",
+                         in ? replayer.problem().c_str() : "cannot read the session");
+            return 1;
+        }
+        std::printf("web core: replayed %s with the recorded digests\n", argv[2]);
+    }
     return 0;
 }
