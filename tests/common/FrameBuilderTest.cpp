@@ -447,8 +447,9 @@ TEST_F(FrameTest, APickerTileShowsThreeEmptyStarSlotsWithTheWonStarsOverThem) {
         }
         ASSERT_EQ(slots.size(), 3u) << "three empty slots";
         ASSERT_EQ(won.size(), static_cast<std::size_t>(stars[static_cast<std::size_t>(level - 1)]));
-        for (const auto& [index, r] : slots) {
+        for (const auto& slot : slots) {
             // Readable: each slot about a quarter of the tile wide, inside it, clear of the others.
+            const Rect& r = slot.second;
             EXPECT_GE(r.w, tile.w * 0.25f) << show(r) << " in the tile " << show(tile);
             EXPECT_TRUE(inside(r, tile)) << show(r) << " in the tile " << show(tile);
         }
