@@ -113,23 +113,31 @@ void Recorder::inputEvents(const std::vector<InputState::Event>& events) {
     // replay's conversion back gives the very same float.
     const double height = windowH;
     for (const InputState::Event& ev : events) {
+        // Every kind by name, so that a new kind of input cannot slip into a recording as another one.
+        const char* kind = nullptr;
         switch (ev.kind) {
         case InputState::Kind::KeyDown:
             list.push_back({"keydown", ev.code});
-            break;
+            continue;
         case InputState::Kind::KeyUp:
             list.push_back({"keyup", ev.code});
+            continue;
+        case InputState::Kind::PointerDown:
+            kind = "down";
             break;
-        default: {
-            const char* kind = ev.kind == InputState::Kind::PointerDown ? "down"
-                               : ev.kind == InputState::Kind::PointerUp ? "up"
-                                                                        : "move";
-            json e = {kind, static_cast<double>(ev.pos.x), height - static_cast<double>(ev.pos.y)};
-            if (ev.code != 0)
-                e.push_back(ev.code);
-            list.push_back(e);
+        case InputState::Kind::PointerMove:
+            kind = "move";
+            break;
+        case InputState::Kind::PointerUp:
+            kind = "up";
+            break;
         }
-        }
+        if (!kind)
+            continue;
+        json e = {kind, static_cast<double>(ev.pos.x), height - static_cast<double>(ev.pos.y)};
+        if (ev.code != 0)
+            e.push_back(ev.code);
+        list.push_back(e);
     }
     frameLines.push_back({{"cmd", "input"}, {"events", list}});
 }
