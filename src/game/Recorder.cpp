@@ -66,6 +66,15 @@ void Recorder::finish() {
     out.flush();
 }
 
+void Recorder::checkpoint() {
+    if (!game || inFrame)
+        return;
+    flushSteps();
+    writeDigest();
+    nextDigest = game->engine().time().time + digestEvery;
+    out.flush();
+}
+
 void Recorder::write(const json& line) {
     out << line.dump() << '\n';
 }

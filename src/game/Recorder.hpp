@@ -36,6 +36,9 @@ public:
     void toolRunning(bool running) { inTool = running; }
     /// Writes what is pending and the digest of the end; records nothing more until the next begin.
     void finish();
+    /// Writes what is pending and the digest of now, and goes on recording: what the stream holds then
+    /// replays on its own (a page hands the player the session so far).
+    void checkpoint();
 
     void frameBegins(float dt) override;
     void hostMessages(const std::vector<HostMessage>& messages) override;

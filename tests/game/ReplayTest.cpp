@@ -242,3 +242,26 @@ TEST(ReplayTest, ABootLineCarriesTheStoreTheSessionFound) {
     EXPECT_EQ(a["ok"], false);
     EXPECT_NE(a.value("error", std::string()).find("TOTAL_COINS_PREF"), std::string::npos) << a.dump();
 }
+
+TEST(ReplayTest, TheSessionSoFarReplaysOnItsOwnAndTheRecordingGoesOn) {
+    std::ostringstream file;
+    Recorder recorder(file, 100.0f);
+    Driver driver;
+    driver.record(&recorder);
+    ASSERT_TRUE(driver.handle(cmd("boot", {{"seed", 4}}))["ok"].get<bool>());
+    driver.handle(cmd("step", {{"frames", 70}, {"dt", 0.02}}));
+    driver.handle(cmd("tap", {{"x", 360}, {"y", 900}}));
+    driver.handle(cmd("step", {{"frames", 30}}));
+    recorder.checkpoint();
+    const std::string soFar = file.str();
+    driver.handle(cmd("step", {{"frames", 50}}));
+    driver.handle(cmd("quit"));
+    for (const std::string& text : {soFar, file.str()}) {
+        Replay r = replay(text);
+        ASSERT_EQ(r.status, Replayer::Status::Ended) << r.problem;
+        ASSERT_GE(r.lines.size(), 2u) << "the digest written when the session was taken, and the end";
+        EXPECT_EQ(r.lines.front()["equal"], true);
+        EXPECT_EQ(r.lines.front()["frame"], 100) << "the digest of the moment the session was taken";
+    }
+    EXPECT_EQ(replay(file.str()).lines.back()["frame"], 150) << "the recording went on after it";
+}
