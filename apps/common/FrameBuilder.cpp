@@ -224,9 +224,11 @@ void FrameBuilder::build(Engine& e, const ScreenFit& fit) {
     ppu = static_cast<float>(out.height) / (2 * ortho);
     camera = cam ? cam->transform().position() : Vec3{};
 
-    WorldFrame root;
-    for (SceneObject* r : e.roots())
-        collectWorld(*r, root);
+    for (SceneObject* r : e.roots()) {
+        windowed = cam && cam->zooms(*r) ? cam : nullptr;
+        collectWorld(*r, Poses::root(*r));
+    }
+    windowed = nullptr;
     // Far to near: the larger the depth, the farther; the sorting order, then hierarchy order, breaks ties.
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
         if (a.frame.position.z != b.frame.position.z)
@@ -259,11 +261,13 @@ void FrameBuilder::collectWorld(const SceneObject& o, const WorldFrame& parent) 
     WorldFrame f;
     if (!Poses::worldChild(parent, o, now, f))
         return;
-    if (const auto* sr = o.get<SpriteRenderer>(); sr && sr->enabled() && sr->sprite)
+    // The zoom shows what it moves only in its window: the bars and panels around it stay clear.
+    const bool shown = !windowed || windowed->inZoomWindow(f.position);
+    if (const auto* sr = o.get<SpriteRenderer>(); shown && sr && sr->enabled() && sr->sprite)
         items.push_back({&o, f, sr->sortingOrder, 0});
-    if (const auto* tm = o.get<TextMesh>(); tm && tm->enabled() && !tm->text.empty())
+    if (const auto* tm = o.get<TextMesh>(); shown && tm && tm->enabled() && !tm->text.empty())
         items.push_back({&o, f, 0, 1});
-    if (const auto* ps = o.get<ParticleSystem>(); ps && ps->enabled() && ps->isPlaying())
+    if (const auto* ps = o.get<ParticleSystem>(); shown && ps && ps->enabled() && ps->isPlaying())
         items.push_back({&o, f, 0, 2});
     if (const auto* cc = o.get<CircleCollider2D>(); cc && cc->enabled()) {
         Vec3 at = f.position + f.matrix * Vec3{cc->offset.x, cc->offset.y, 0};

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace reef {
+class Camera;
 class Engine;
 struct ScreenFit;
 struct Sprite;
@@ -76,6 +77,7 @@ private:
     float ppu = 1; // pixels per world unit
     Vec3 camera;
     double now = 0;
+    const Camera* windowed = nullptr; // the camera whose zoom window clips the root being collected
     int starCell = -1, ringCell = -1, rectCell = -1;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// The window's events as the engine's input: the left mouse button is the finger, Escape the back key.
+// The window's events as the engine's input: the left mouse button is the finger, the wheel and a right or
+// middle drag zoom and pan the level's board, Escape is the back key.
 #include "platform/Engine.hpp"
 
 #include <SDL.h>
@@ -14,6 +15,8 @@ public:
 
 private:
     bool held = false;
+    int panButton = -1;       ///< The engine's button (1 right, 2 middle) of a held pan drag, or -1.
+    int lastX = 0, lastY = 0; ///< The pointer's last window point, for the wheel.
 };
 
 } // namespace reef::desktop

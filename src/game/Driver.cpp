@@ -469,16 +469,53 @@ json Driver::run(const json& c) {
         int frames = c.value("frames", 5);
         if (frames < 1 || frames > 10000)
             bad("\"frames\" is a count from 1 to 10000");
-        e.input().pointerDown(from);
+        const json& buttonJson = c.contains("button") ? c["button"] : json(0);
+        if (!buttonJson.is_number_integer() || buttonJson.get<int>() < 0 || buttonJson.get<int>() > 2)
+            bad("\"button\" is 0 (left), 1 (right) or 2 (middle)");
+        const int button = buttonJson.get<int>();
+        e.input().pointerDown(from, button);
         stepFrames(1, lastDt);
         for (int i = 1; i <= frames; ++i) {
             float k = static_cast<float>(i) / static_cast<float>(frames);
             e.input().pointerMove(from + (to - from) * k);
             stepFrames(1, lastDt);
         }
-        e.input().pointerUp(to);
+        e.input().pointerUp(to, button);
         stepFrames(1, lastDt);
         return {{"time", e.time().time}};
+    }
+    if (cmd == "pinch") {
+        // Two fingers down in one frame, moved together in a straight line each, lifted together.
+        const json& from = need(c, "from");
+        const json& to = need(c, "to");
+        if (!from.is_array() || from.size() != 2 || !to.is_array() || to.size() != 2)
+            bad("\"from\" and \"to\" are two points each: [[x, y], [x, y]]");
+        const Vec2 a0 = screenPoint(from[0]), b0 = screenPoint(from[1]);
+        const Vec2 a1 = screenPoint(to[0]), b1 = screenPoint(to[1]);
+        int frames = c.value("frames", 10);
+        if (frames < 1 || frames > 10000)
+            bad("\"frames\" is a count from 1 to 10000");
+        e.input().touchDown(0, a0);
+        e.input().touchDown(1, b0);
+        stepFrames(1, lastDt);
+        for (int i = 1; i <= frames; ++i) {
+            float k = static_cast<float>(i) / static_cast<float>(frames);
+            e.input().touchMove(0, a0 + (a1 - a0) * k);
+            e.input().touchMove(1, b0 + (b1 - b0) * k);
+            stepFrames(1, lastDt);
+        }
+        e.input().touchUp(0, a1);
+        e.input().touchUp(1, b1);
+        stepFrames(1, lastDt);
+        return {{"time", e.time().time}};
+    }
+    if (cmd == "wheel") {
+        Vec2 p = screenPoint(json::array({need(c, "x"), need(c, "y")}));
+        const json& steps = need(c, "steps");
+        if (!steps.is_number())
+            bad("\"steps\" is a number of wheel steps (positive zooms in)");
+        e.input().wheel(p, steps.get<float>());
+        return json::object();
     }
     if (cmd == "key") {
         const json& code = need(c, "code");

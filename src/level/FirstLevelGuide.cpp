@@ -91,7 +91,7 @@ SceneObject* FirstLevelGuide::nearestHiddenCopy(const HOGGameController& level) 
     Vec3 from = level.edgeTop->transform.position();
     ScreenRect r;
     if (const Camera* camera = engine().mainCamera(); camera && target && Canvas::screenRect(*target, r))
-        from = camera->screenToWorld(Vec2{r.x + r.w / 2, r.y + r.h / 2});
+        from = camera->unzoomed(camera->screenToWorld(Vec2{r.x + r.w / 2, r.y + r.h / 2}));
     SceneObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (SceneObject* copy : level.edgeTop->children()) {

@@ -69,7 +69,7 @@ void TapFeedback::TimeLost(float seconds) {
     // A press made by a tool has no pointer; it floats from the board's middle.
     if (const Camera* camera = engine().mainCamera(); camera && input.mouseButtonDown(0)) {
         const Vec3 p = input.mousePosition();
-        at = camera->screenToWorld(Vec2{p.x, p.y});
+        at = camera->unzoomed(camera->screenToWorld(Vec2{p.x, p.y}));
     }
     const Animation* proto = timeLossText ? timeLossText->get<Animation>() : nullptr;
     const float lifetime = proto && proto->clip ? proto->clip->length : 1;

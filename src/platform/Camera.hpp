@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
+#include "platform/ObjectRef.hpp"
 #include "platform/Reflector.hpp"
 
 #include <string_view>
+#include <vector>
 
 namespace reef {
 
@@ -13,10 +15,25 @@ public:
     static constexpr std::string_view typeName = "Camera";
     float orthographicSize = 5; ///< Half the visible height, world units.
     Color backgroundColor{0.05f, 0.2f, 0.4f, 1};
+    /// Magnification of the world, 1 or more; what is drawn and what presses hit both go through it.
+    float zoom = 1;
+    /// How far the middle of the zoomed view is from the camera's position, world units.
+    Vec2 zoomPan;
+    /// Root objects of the world that the zoom leaves where they are (bars drawn in the world).
+    std::vector<ObjectRef> fixedRoots;
+    /// The part of the world (as 1x draws it) that shows what the zoom moves, lower-left and upper-right
+    /// corners: what is moved outside it is neither drawn nor pressed while zoomed. No part while min > max.
+    Vec2 zoomWindowMin{1, 1};
+    Vec2 zoomWindowMax{0, 0};
 
     void reflect(Reflector& r) override {
         r("orthographicSize", orthographicSize);
         r("backgroundColor", backgroundColor);
+        r("zoom", zoom);
+        r("zoomPan", zoomPan);
+        r("fixedRoots", fixedRoots);
+        r("zoomWindowMin", zoomWindowMin);
+        r("zoomWindowMax", zoomWindowMax);
     }
     void onEnable() override;
     void onDisable() override;
@@ -26,6 +43,17 @@ public:
     Vec3 screenToWorld(Vec2 screen) const;
     /// World units to pixels from the bottom-left corner.
     Vec2 worldToScreen(Vec3 world) const;
+
+    /// Whether the zoom moves `o`: every world object but those under an unzoomed root.
+    bool zooms(const SceneObject& o) const;
+    /// False for a drawn point outside the zoom's window while zoomed (what is moved there is not shown).
+    bool inZoomWindow(Vec3 drawn) const;
+    /// Where the zoom draws a world point (depth unchanged).
+    Vec3 zoomed(Vec3 world) const;
+    /// The world point the zoom draws at `drawn`: the inverse of zoomed().
+    Vec3 unzoomed(Vec3 drawn) const;
+    /// The zoom as a frame put above the roots it moves: the offset of the world's origin and its scale.
+    void zoomFrame(Vec3& offset, float& scale) const;
 };
 
 } // namespace reef

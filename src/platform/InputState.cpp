@@ -15,6 +15,7 @@ void InputState::beginFrame(std::vector<Event>& out) {
         upNow.clear();
     for (int i = 0; i < 3; ++i)
         buttonsDown[i] = buttonsUp[i] = false;
+    wheelNow = 0;
     out.clear();
     out.swap(events);
 }
@@ -55,6 +56,45 @@ void InputState::apply(const Event& e) {
             buttonsUp[e.code] = true;
         }
         touches.clear();
+        break;
+    case Kind::TouchDown: {
+        // The first finger down is the pointer, as a mouse would be.
+        if (touches.empty()) {
+            pointer = e.pos;
+            buttons[0] = buttonsDown[0] = true;
+        }
+        Touch t;
+        t.fingerId = e.code;
+        t.position = t.rawPosition = e.pos;
+        t.tapCount = 1;
+        touches.push_back(t);
+        break;
+    }
+    case Kind::TouchMove:
+        for (std::size_t i = 0; i < touches.size(); ++i)
+            if (touches[i].fingerId == e.code) {
+                touches[i].deltaPosition = e.pos - touches[i].position;
+                touches[i].position = touches[i].rawPosition = e.pos;
+                touches[i].phase = 1;
+                if (i == 0)
+                    pointer = e.pos;
+            }
+        break;
+    case Kind::TouchUp:
+        for (std::size_t i = 0; i < touches.size(); ++i)
+            if (touches[i].fingerId == e.code) {
+                if (i == 0) {
+                    pointer = e.pos;
+                    buttons[0] = false;
+                    buttonsUp[0] = true;
+                }
+                touches.erase(touches.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        break;
+    case Kind::Wheel:
+        pointer = e.pos;
+        wheelNow += e.amount;
         break;
     }
 }

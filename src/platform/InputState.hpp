@@ -35,6 +35,13 @@ public:
     void pointerDown(Vec2 pos, int button = 0) { events.push_back({Kind::PointerDown, button, pos}); }
     void pointerMove(Vec2 pos) { events.push_back({Kind::PointerMove, 0, pos}); }
     void pointerUp(Vec2 pos, int button = 0) { events.push_back({Kind::PointerUp, button, pos}); }
+    /// Queues a finger `id` touching, moving and lifting. A lone finger presses as the pointer does; a
+    /// second finger makes the touch a gesture that presses nothing.
+    void touchDown(int id, Vec2 pos) { events.push_back({Kind::TouchDown, id, pos}); }
+    void touchMove(int id, Vec2 pos) { events.push_back({Kind::TouchMove, id, pos}); }
+    void touchUp(int id, Vec2 pos) { events.push_back({Kind::TouchUp, id, pos}); }
+    /// Queues a turn of the mouse wheel at `pos`: positive `steps` away from the player (zoom in).
+    void wheel(Vec2 pos, float steps) { events.push_back({Kind::Wheel, 0, pos, steps}); }
 
     bool key(int code) const { return held.count(code) > 0; }
     bool keyDown(int code) const { return downNow.count(code) > 0; }
@@ -43,17 +50,30 @@ public:
     bool mouseButtonDown(int b) const { return b >= 0 && b < 3 && buttonsDown[b]; }
     bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && buttonsUp[b]; }
     Vec3 mousePosition() const { return {pointer.x, pointer.y, 0}; }
+    /// Wheel steps turned this frame.
+    float wheelSteps() const { return wheelNow; }
 
     Vec3 acceleration;
     int deviceOrientation = 0; ///< 0 unknown, 1 portrait, ...
     bool multiTouchEnabled = false;
     std::vector<Touch> touches;
 
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Wheel
+    };
     struct Event {
         Kind kind;
-        int code;
+        int code; ///< Key code, pointer button or finger id.
         Vec2 pos;
+        float amount = 0; ///< Wheel steps.
     };
     /// Starts a frame: clears the one-frame flags and hands back the queued events in order.
     std::vector<Event> beginFrame();
@@ -69,6 +89,7 @@ private:
     bool buttonsDown[3] = {false, false, false};
     bool buttonsUp[3] = {false, false, false};
     Vec2 pointer;
+    float wheelNow = 0;
 };
 
 } // namespace reef

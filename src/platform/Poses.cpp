@@ -1,6 +1,7 @@
 #include "platform/Poses.hpp"
 
 #include "platform/Animation.hpp"
+#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/RectTransform.hpp"
 #include "platform/SceneObject.hpp"
@@ -54,10 +55,26 @@ bool Poses::worldChild(const World& parent, const SceneObject& o, double now, Wo
     return true;
 }
 
+Poses::World Poses::root(const SceneObject& root) {
+    World f;
+    const Camera* camera = root.engine().mainCamera();
+    if (!camera || !camera->zooms(root))
+        return f;
+    float scale = 1;
+    camera->zoomFrame(f.position, scale);
+    // Depth stays as it is, so the zoom never changes what is drawn in front.
+    f.matrix = Mat3::fromScale({scale, scale, 1});
+    return f;
+}
+
 bool Poses::world(const SceneObject& o, double now, World& out) {
     World parent;
-    if (const SceneObject* p = o.parent(); p && !world(*p, now, parent))
-        return false;
+    if (const SceneObject* p = o.parent()) {
+        if (!world(*p, now, parent))
+            return false;
+    } else {
+        parent = root(o);
+    }
     return worldChild(parent, o, now, out);
 }
 

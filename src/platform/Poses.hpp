@@ -24,6 +24,8 @@ public:
         Mat3 matrix;
         float alpha = 1;
     };
+    /// The frame above the root `root`: the main camera's zoom where it moves the root, else none.
+    static World root(const SceneObject& root);
     /// The posed frame of `o` under its parent's posed frame `parent`; false (and `out` untouched) when a
     /// clip hides `o`.
     static bool worldChild(const World& parent, const SceneObject& o, double now, World& out);

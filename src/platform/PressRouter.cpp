@@ -63,7 +63,7 @@ void PressRouter::buildHitCache() const {
             Vec3 c = a->transform().position();
             Vec3 s = a->transform().lossyScale();
             float r = a->radius * std::max(std::fabs(s.x), std::fabs(s.y));
-            areaShapes.push_back({a, c.x + a->offset.x * s.x, c.y + a->offset.y * s.y, r, c.z});
+            areaShapes.push_back({a, c.x + a->offset.x * s.x, c.y + a->offset.y * s.y, r, c.z, false});
             continue;
         }
         // Where it is drawn: a copy's intro clip grows its press area with its picture.
@@ -73,7 +73,8 @@ void PressRouter::buildHitCache() const {
         Vec3 c = w.position + w.matrix * Vec3{a->offset.x, a->offset.y, 0};
         float sx = std::hypot(w.matrix.m[0][0], w.matrix.m[1][0]);
         float sy = std::hypot(w.matrix.m[0][1], w.matrix.m[1][1]);
-        areaShapes.push_back({a, c.x, c.y, a->radius * std::max(sx, sy), c.z});
+        const Camera* cam = engine.mainCamera();
+        areaShapes.push_back({a, c.x, c.y, a->radius * std::max(sx, sy), c.z, cam && cam->zooms(o)});
     }
     if (!es || !es->isActiveAndEnabled())
         return;
@@ -183,7 +184,11 @@ SceneObject* PressRouter::areaHit(Vec2 p, const SceneObject* dragsFor) const {
     Vec3 w = cam->screenToWorld(p);
     SceneObject* best = nullptr;
     float bestZ = std::numeric_limits<float>::infinity();
+    // Outside the zoom's window nothing the zoom moves is drawn, so nothing of it is pressed there.
+    const bool inWindow = cam->inZoomWindow(w);
     for (const AreaShape& a : areaShapes) {
+        if (a.zoomed && !inWindow)
+            continue;
         float dx = w.x - a.cx, dy = w.y - a.cy;
         if (!(dx * dx + dy * dy <= a.radius * a.radius) || !(a.z < bestZ))
             continue;
@@ -278,22 +283,60 @@ void PressRouter::pointerUp(Vec2 p) {
     pressedArea = ObjectRef();
 }
 
+void PressRouter::touchDown(const InputState::Event& e, std::size_t at) {
+    // Fingers that land in the same frame are one gesture from the start: none of them presses.
+    bool another = false;
+    for (std::size_t j = at + 1; j < frameEvents.size() && !another; ++j)
+        another = frameEvents[j].kind == InputState::Kind::TouchDown && frameEvents[j].code != e.code;
+    if (engine.rawInput.touches.size() == 1 && !touchGesture && !another) {
+        pressFinger = e.code;
+        pointerDown(e.pos);
+        return;
+    }
+    // A second finger: the press of the first comes to nothing more (no click, no drag).
+    touchGesture = true;
+    pressFinger = -1;
+    if (SceneObject* control = pressedControl.get())
+        if (auto* b = control->get<Button>())
+            b->pressed = false;
+    pressedControl = ObjectRef();
+    pressedUi = ObjectRef();
+    pressedArea = ObjectRef();
+}
+
+void PressRouter::touchUp(const InputState::Event& e) {
+    if (e.code == pressFinger && !touchGesture) {
+        pressFinger = -1;
+        pointerUp(e.pos);
+    }
+    if (engine.rawInput.touches.empty())
+        touchGesture = false;
+}
+
 void PressRouter::run() {
     engine.rawInput.beginFrame(frameEvents);
     if (engine.frameObserver && !frameEvents.empty())
         engine.frameObserver->inputEvents(frameEvents);
     // The fixed steps and routines before this may have moved anything, and so may each press.
     layoutChanged();
-    for (auto& e : frameEvents) {
+    for (std::size_t i = 0; i < frameEvents.size(); ++i) {
+        auto& e = frameEvents[i];
         // Front ends feed window pixels; the game counts from its own screen's corner.
         e.pos = engine.fit.toScreen(e.pos);
-        if (e.kind == InputState::Kind::PointerMove && pressedUi)
+        const bool pressMoves =
+            e.kind == InputState::Kind::PointerMove ||
+            (e.kind == InputState::Kind::TouchMove && e.code == pressFinger && !touchGesture);
+        if (pressMoves && pressedUi)
             handOverDrag(e.pos);
         engine.rawInput.apply(e);
         if (e.kind == InputState::Kind::PointerDown && e.code == 0)
             pointerDown(e.pos);
         else if (e.kind == InputState::Kind::PointerUp && e.code == 0)
             pointerUp(e.pos);
+        else if (e.kind == InputState::Kind::TouchDown)
+            touchDown(e, i);
+        else if (e.kind == InputState::Kind::TouchUp)
+            touchUp(e);
         layoutChanged();
     }
     frameEvents.clear();

@@ -48,16 +48,22 @@ private:
     SceneObject* areaHit(Vec2 p, const SceneObject* dragsFor = nullptr) const;
     void pointerDown(Vec2 p);
     void pointerUp(Vec2 p);
+    /// A finger down: a lone finger presses; one among several makes the touch a gesture.
+    void touchDown(const InputState::Event& e, std::size_t at);
+    /// A finger up: the pressing finger releases its press.
+    void touchUp(const InputState::Event& e);
     /// Passes a press held on the UI to the drag area under it once the pointer has moved far enough.
     void handOverDrag(Vec2 p);
     void pressOn(SceneObject* object);
 
     Engine& engine;
     std::vector<ObjectRef> pressQueue;
-    ObjectRef pressedArea;    ///< Press-area object a held press began on.
-    ObjectRef pressedControl; ///< UI object a held press began on.
-    ObjectRef pressedUi;      ///< UI element a held press began on, until it has moved past the drag slop.
-    Vec2 pressOrigin;         ///< Screen point where the held press began.
+    ObjectRef pressedArea;     ///< Press-area object a held press began on.
+    ObjectRef pressedControl;  ///< UI object a held press began on.
+    ObjectRef pressedUi;       ///< UI element a held press began on, until it has moved past the drag slop.
+    int pressFinger = -1;      ///< The finger whose touch is the held press, -1 for none.
+    bool touchGesture = false; ///< True from a second finger down until every finger is up.
+    Vec2 pressOrigin;          ///< Screen point where the held press began.
 
     // Kept buffers, so that a frame in which nothing happens allocates nothing.
     std::vector<InputState::Event> frameEvents;
@@ -74,6 +80,7 @@ private:
     struct AreaShape {
         CircleCollider2D* area;
         float cx, cy, radius, z;
+        bool zoomed; ///< Moved by the camera's zoom.
     };
     /// Builds the cache unless it was built at this game time and nothing has changed since.
     void freshHitCache() const;
