@@ -10,6 +10,7 @@
 #include "platform/Log.hpp"
 #include "platform/ParticleSystem.hpp"
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -348,12 +349,15 @@ json Driver::input(const json& c) {
         InputState::Kind kind;
         int code;
         Vec2 pos;
+        float amount = 0;
     };
     std::vector<Parsed> parsed;
     const double height = e.screenFit().windowHeight;
     for (const json& ev : events) {
         if (!ev.is_array() || ev.empty() || !ev[0].is_string())
-            bad("an input event is [kind, ...] with kind down, move, up, keydown or keyup");
+            bad("an input event is [kind, ...] with kind down, move, up, touchdown, touchmove, touchup, "
+                "wheel, "
+                "keydown or keyup");
         const std::string kind = ev[0].get<std::string>();
         if (kind == "keydown" || kind == "keyup") {
             if (ev.size() != 2 || !ev[1].is_number_integer())
@@ -363,18 +367,35 @@ json Driver::input(const json& c) {
                               {}});
             continue;
         }
-        InputState::Kind k = kind == "down"   ? InputState::Kind::PointerDown
-                             : kind == "move" ? InputState::Kind::PointerMove
-                             : kind == "up"   ? InputState::Kind::PointerUp
-                                              : InputState::Kind::KeyDown;
+        InputState::Kind k = kind == "down"        ? InputState::Kind::PointerDown
+                             : kind == "move"      ? InputState::Kind::PointerMove
+                             : kind == "up"        ? InputState::Kind::PointerUp
+                             : kind == "touchdown" ? InputState::Kind::TouchDown
+                             : kind == "touchmove" ? InputState::Kind::TouchMove
+                             : kind == "touchup"   ? InputState::Kind::TouchUp
+                             : kind == "wheel"     ? InputState::Kind::Wheel
+                                                   : InputState::Kind::KeyDown;
         if (k == InputState::Kind::KeyDown)
             bad("unknown input event \"" + kind + "\"");
-        if ((ev.size() != 3 && ev.size() != 4) || !ev[1].is_number() || !ev[2].is_number() ||
-            (ev.size() == 4 && !ev[3].is_number_integer()))
+        const bool finger = k == InputState::Kind::TouchDown || k == InputState::Kind::TouchMove ||
+                            k == InputState::Kind::TouchUp;
+        if (k == InputState::Kind::Wheel) {
+            if (ev.size() != 4 || !ev[1].is_number() || !ev[2].is_number() || !ev[3].is_number() ||
+                !std::isfinite(ev[3].get<double>()))
+                bad("a wheel event is [\"wheel\", x, y, steps] in pixels");
+        } else if (finger) {
+            if (ev.size() != 4 || !ev[1].is_number() || !ev[2].is_number() || !ev[3].is_number_integer())
+                bad("a finger event is [\"" + kind + "\", x, y, id] in pixels");
+        } else if ((ev.size() != 3 && ev.size() != 4) || !ev[1].is_number() || !ev[2].is_number() ||
+                   (ev.size() == 4 && !ev[3].is_number_integer())) {
             bad("a pointer event is [\"" + kind + "\", x, y] or [\"" + kind + "\", x, y, button] in pixels");
+        }
         // Pixels from the top-left, turned back in double so a recorded point comes back to the same float.
         Vec2 pos{static_cast<float>(ev[1].get<double>()), static_cast<float>(height - ev[2].get<double>())};
-        parsed.push_back({k, ev.size() == 4 ? ev[3].get<int>() : 0, pos});
+        if (k == InputState::Kind::Wheel)
+            parsed.push_back({k, 0, pos, static_cast<float>(ev[3].get<double>())});
+        else
+            parsed.push_back({k, ev.size() == 4 ? ev[3].get<int>() : 0, pos});
     }
     for (const Parsed& p : parsed) {
         if (p.kind == InputState::Kind::KeyDown)
@@ -385,6 +406,14 @@ json Driver::input(const json& c) {
             e.input().pointerDown(p.pos, p.code);
         else if (p.kind == InputState::Kind::PointerUp)
             e.input().pointerUp(p.pos, p.code);
+        else if (p.kind == InputState::Kind::TouchDown)
+            e.input().touchDown(p.code, p.pos);
+        else if (p.kind == InputState::Kind::TouchMove)
+            e.input().touchMove(p.code, p.pos);
+        else if (p.kind == InputState::Kind::TouchUp)
+            e.input().touchUp(p.code, p.pos);
+        else if (p.kind == InputState::Kind::Wheel)
+            e.input().wheel(p.pos, p.amount);
         else
             e.input().pointerMove(p.pos);
     }

@@ -140,11 +140,27 @@ void Recorder::inputEvents(const std::vector<InputState::Event>& events) {
         case InputState::Kind::PointerUp:
             kind = "up";
             break;
+        case InputState::Kind::TouchDown:
+            kind = "touchdown";
+            break;
+        case InputState::Kind::TouchMove:
+            kind = "touchmove";
+            break;
+        case InputState::Kind::TouchUp:
+            kind = "touchup";
+            break;
+        case InputState::Kind::Wheel:
+            kind = "wheel";
+            break;
         }
         if (!kind)
             continue;
         json e = {kind, static_cast<double>(ev.pos.x), height - static_cast<double>(ev.pos.y)};
-        if (ev.code != 0)
+        // Fingers always name their id; the wheel its steps; the pointer its button when not the first.
+        if (ev.kind == InputState::Kind::Wheel)
+            e.push_back(static_cast<double>(ev.amount));
+        else if (ev.code != 0 || ev.kind == InputState::Kind::TouchDown ||
+                 ev.kind == InputState::Kind::TouchMove || ev.kind == InputState::Kind::TouchUp)
             e.push_back(ev.code);
         list.push_back(e);
     }

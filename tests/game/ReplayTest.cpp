@@ -21,7 +21,7 @@ json cmd(const std::string& name, json fields = json::object()) {
     return fields;
 }
 
-/// A session on the shipped game with every kind of input: host notices, taps,
+/// A session on the shipped game with every kind of input: host notices, taps, a pinch and the wheel,
 /// a drag and the back key in the menu, a level entered, a wrong press, a hint and finds, and the frame
 /// time changing. Answers the recording.
 std::string recordSession() {
@@ -54,6 +54,10 @@ std::string recordSession() {
     run(cmd("set", {{"class", "GeneralSettings"}, {"field", "levelNumber"}, {"value", 2}}));
     run(cmd("load", {{"scene", "JSGame"}}));
     run(cmd("step", {{"frames", 200}, {"dt", 0.02}}));
+    // Two fingers zoom the board and the wheel zooms it back: the view the later presses go through.
+    run(cmd("pinch", {{"from", {{230, 500}, {310, 500}}}, {"to", {{150, 460}, {390, 540}}}, {"frames", 8}}));
+    run(cmd("wheel", {{"x", 270}, {"y", 480}, {"steps", -1.5}}));
+    run(cmd("step", {{"frames", 3}}));
     run(cmd("press", {{"path", driver.handle(cmd("find", {{"name", "WrongPress"}}))["path"]}}));
     run(cmd("click", {{"path", driver.handle(cmd("find", {{"name", "HintButton"}}))["path"]}}));
     run(cmd("step", {{"frames", 50}}));
