@@ -25,6 +25,7 @@ public:
 
 private:
     friend class Engine;
+    friend class FrameLists;
     std::int32_t areaIndex = -1;
 };
 

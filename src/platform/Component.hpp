@@ -66,6 +66,7 @@ protected:
 
 private:
     friend class Engine;
+    friend class FrameLists;
     friend class SceneObject;
     friend class Scheduler;
     SceneObject* owner = nullptr;

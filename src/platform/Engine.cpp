@@ -135,10 +135,10 @@ void Engine::setWindowSize(int width, int height) {
 
 Camera* Engine::mainCamera() const {
     // The usual single camera needs no walk of the scene; with several, the hierarchy decides.
-    if (cameras.empty())
+    if (lists.cameras.empty())
         return nullptr;
-    if (cameras.size() == 1)
-        return cameras.front();
+    if (lists.cameras.size() == 1)
+        return lists.cameras.front();
     Camera* first = nullptr;
     Camera* tagged = nullptr;
     walkActive([&](SceneObject& o) {
@@ -511,7 +511,7 @@ void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Compo
         if (!c->live)
             continue;
         c->live = false;
-        removeLive(c);
+        lists.removeLive(c);
         if (!c->owner->activeInHierarchy())
             routines.stopOwnedBy(*c);
         c->onDisable();
@@ -527,7 +527,7 @@ void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Compo
         if (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending)
             continue;
         c->live = true;
-        addLive(c);
+        lists.addLive(c);
         c->onEnable();
     }
 }
@@ -540,110 +540,33 @@ void Engine::componentAdded(Component& c) {
     applyActivation(enabled, disabled);
 }
 
-void Engine::addLive(Component* c) {
-    const TypeInfo& t = c->type();
-    if (t.hasUpdate && c->updateIndex < 0) {
-        c->updateIndex = static_cast<std::int32_t>(updateList.size());
-        updateList.push_back(c);
-    }
-    if (t.hasFixedUpdate && c->fixedIndex < 0) {
-        c->fixedIndex = static_cast<std::int32_t>(fixedList.size());
-        fixedList.push_back(c);
-    }
-    if (t.hasDrag && c->dragIndex < 0) {
-        c->dragIndex = static_cast<std::int32_t>(dragList.size());
-        dragList.push_back(c);
-    }
-    if (!c->started)
-        startList.push_back(c);
-}
-
-void Engine::removeLive(Component* c) {
-    listsDirty = true;
-    if (c->updateIndex >= 0) {
-        updateList[c->updateIndex] = nullptr;
-        c->updateIndex = -1;
-    }
-    if (c->fixedIndex >= 0) {
-        fixedList[c->fixedIndex] = nullptr;
-        c->fixedIndex = -1;
-    }
-    if (c->dragIndex >= 0) {
-        dragList[c->dragIndex] = nullptr;
-        c->dragIndex = -1;
-    }
-    if (!c->started)
-        std::replace(startList.begin(), startList.end(), c, static_cast<Component*>(nullptr));
-}
-
-void Engine::compactList(std::vector<Component*>& list, std::int32_t Component::*index) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (Component* c = list[i]) {
-            c->*index = static_cast<std::int32_t>(out);
-            list[out++] = c;
-        }
-    }
-    list.resize(out);
-}
-
-namespace {
-// Lists of bodies and press areas keep each member's index in the member, so leaving costs nothing. A
-// copy carries its original's index; only an index that really points back at the member counts.
-template <class T> bool listed(const std::vector<T*>& list, const T* member, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < list.size() && list[index] == member;
-}
-template <class T> void enlist(std::vector<T*>& list, T* member, std::int32_t& index) {
-    if (listed(list, member, index))
-        return;
-    index = static_cast<std::int32_t>(list.size());
-    list.push_back(member);
-}
-template <class T> bool unlist(std::vector<T*>& list, T* member, std::int32_t& index) {
-    if (!listed(list, member, index))
-        return false;
-    list[index] = nullptr;
-    index = -1;
-    return true;
-}
-template <class T> void addOnce(std::vector<T*>& list, T* member) {
-    if (std::find(list.begin(), list.end(), member) == list.end())
-        list.push_back(member);
-}
-template <class T> void removeAll(std::vector<T*>& list, T* member) {
-    list.erase(std::remove(list.begin(), list.end(), member), list.end());
-}
-} // namespace
-
 void Engine::registerBody(Rigidbody2D* body) {
-    enlist(bodies, body, body->bodyIndex);
+    lists.addBody(body);
 }
 void Engine::unregisterBody(Rigidbody2D* body) {
-    if (unlist(bodies, body, body->bodyIndex))
-        listsDirty = true;
+    lists.removeBody(body);
 }
 void Engine::registerCamera(Camera* camera) {
-    addOnce(cameras, camera);
+    lists.addCamera(camera);
 }
 void Engine::unregisterCamera(Camera* camera) {
-    removeAll(cameras, camera);
+    lists.removeCamera(camera);
 }
 void Engine::registerCanvas(Canvas* canvas) {
     presses.layoutChanged();
-    addOnce(canvases, canvas);
+    lists.addCanvas(canvas);
 }
 void Engine::unregisterCanvas(Canvas* canvas) {
     presses.layoutChanged();
-    removeAll(canvases, canvas);
+    lists.removeCanvas(canvas);
 }
 void Engine::registerArea(CircleCollider2D* area) {
     presses.layoutChanged();
-    enlist(areas, area, area->areaIndex);
+    lists.addArea(area);
 }
 void Engine::unregisterArea(CircleCollider2D* area) {
     presses.layoutChanged();
-    if (unlist(areas, area, area->areaIndex))
-        listsDirty = true;
+    lists.removeArea(area);
 }
 
 // --- destruction ---
@@ -686,7 +609,7 @@ void Engine::destroyNow(SceneObject* object) {
 void Engine::switchOff(Component& c) {
     if (c.live) {
         c.live = false;
-        removeLive(&c);
+        lists.removeLive(&c);
         c.onDisable();
     }
 }
@@ -700,7 +623,7 @@ void Engine::endComponent(Component& c) {
     routines.stopOwnedBy(c);
     routines.forget(c);
     c.live = false;
-    removeLive(&c);
+    lists.removeLive(&c);
 }
 
 void Engine::runDestroys() {
@@ -750,14 +673,7 @@ void Engine::clear() {
     sceneRoots.clear();
     survivorRoots.clear();
     routines.clear();
-    updateList.clear();
-    fixedList.clear();
-    dragList.clear();
-    startList.clear();
-    bodies.clear();
-    areas.clear();
-    cameras.clear();
-    canvases.clear();
+    lists.clear();
     destroyQueue.clear();
     delayedDestroys.clear();
     componentDestroyQueue.clear();
@@ -807,16 +723,16 @@ void Engine::runFixedSteps() {
         ++steps;
         clock.deltaTime = clock.fixedDeltaTime;
         ++walkingUpdates;
-        std::size_t n = fixedList.size();
+        std::size_t n = lists.fixedList.size();
         for (std::size_t i = 0; i < n; ++i)
-            if (Component* c = fixedList[i]; c && c->started)
+            if (Component* c = lists.fixedList[i]; c && c->started)
                 c->fixedUpdate();
         // Bodies of one parent share its world pose; a body that moves the cached parent or one of its
         // ancestors drops it.
         Rigidbody2D::ParentPose pose;
-        std::size_t nb = bodies.size();
+        std::size_t nb = lists.bodies.size();
         for (std::size_t i = 0; i < nb; ++i)
-            if (Rigidbody2D* b = bodies[i]) {
+            if (Rigidbody2D* b = lists.bodies[i]) {
                 b->integrate(clock.fixedDeltaTime, pose);
                 for (const SceneObject* a = pose.parent ? &pose.parent->object() : nullptr; a;
                      a = a->parent())
@@ -836,20 +752,20 @@ void Engine::runFixedSteps() {
 
 void Engine::runStartsAndUpdates() {
     // Start callbacks, including those of components made by other start callbacks.
-    for (std::size_t i = 0; i < startList.size(); ++i) {
-        Component* c = startList[i];
+    for (std::size_t i = 0; i < lists.startList.size(); ++i) {
+        Component* c = lists.startList[i];
         if (!c || c->started || !c->live)
             continue;
         c->started = true;
         c->start();
     }
-    startList.erase(
-        std::remove_if(startList.begin(), startList.end(), [](Component* c) { return !c || c->started; }),
-        startList.end());
+    lists.startList.erase(std::remove_if(lists.startList.begin(), lists.startList.end(),
+                                         [](Component* c) { return !c || c->started; }),
+                          lists.startList.end());
     ++walkingUpdates;
-    std::size_t n = updateList.size();
+    std::size_t n = lists.updateList.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = updateList[i]; c && c->started)
+        if (Component* c = lists.updateList[i]; c && c->started)
             c->update();
     --walkingUpdates;
 }
@@ -877,31 +793,9 @@ void Engine::step(float dt) {
     runDestroys();
     presses.layoutChanged();
 
-    if (listsDirty)
-        compactLists();
+    lists.compact();
     if (frameObserver)
         frameObserver->frameEnds();
-}
-
-void Engine::compactLists() {
-    listsDirty = false;
-    compactList(updateList, &Component::updateIndex);
-    compactList(fixedList, &Component::fixedIndex);
-    compactList(dragList, &Component::dragIndex);
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (Rigidbody2D* b = bodies[i]) {
-            b->bodyIndex = static_cast<std::int32_t>(out);
-            bodies[out++] = b;
-        }
-    bodies.resize(out);
-    out = 0;
-    for (std::size_t i = 0; i < areas.size(); ++i)
-        if (CircleCollider2D* a = areas[i]) {
-            a->areaIndex = static_cast<std::int32_t>(out);
-            areas[out++] = a;
-        }
-    areas.resize(out);
 }
 
 } // namespace reef

@@ -3,6 +3,7 @@
 #include "platform/Assets.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/Canvas.hpp"
+#include "platform/FrameLists.hpp"
 #include "platform/FrameObserver.hpp"
 #include "platform/GameTime.hpp"
 #include "platform/InputState.hpp"
@@ -197,7 +198,7 @@ public:
     void unregisterCamera(Camera* camera);
     void registerCanvas(Canvas* canvas);
     void unregisterCanvas(Canvas* canvas);
-    std::vector<EventSystem*>& eventSystems() { return systems; }
+    std::vector<EventSystem*>& eventSystems() { return lists.systems; }
     /// Activation bookkeeping (SceneObject calls it).
     void applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled);
     /// A component was added to a live object.
@@ -224,10 +225,6 @@ private:
     void enterWorld(SceneObject* root);
     void walkActive(const std::function<bool(SceneObject&)>& fn) const;
     bool walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
-    void addLive(Component* c);
-    void removeLive(Component* c);
-    static void compactList(std::vector<Component*>& list, std::int32_t Component::*index);
-    void compactLists();
 
     GameTime clock;
     Random rng;
@@ -252,12 +249,8 @@ private:
     std::vector<SceneObject*> survivorRoots;
     std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates;
 
-    std::vector<Component*> updateList, fixedList, dragList, startList;
-    std::vector<Rigidbody2D*> bodies;
-    std::vector<CircleCollider2D*> areas;
-    std::vector<EventSystem*> systems;
-    std::vector<Camera*> cameras;  ///< Live cameras, in the order they came on.
-    std::vector<Canvas*> canvases; ///< Created canvases, active or not, until destroyed.
+    FrameLists lists;
+
     int walkingUpdates = 0;
 
     struct DelayedDestroy {
@@ -275,7 +268,6 @@ private:
     double fixedAccumulator = 0;
 
     // Kept buffers of the frame's walks, so that a frame in which nothing happens allocates nothing.
-    bool listsDirty = false;
     std::vector<HostMessage> inboxNow;
     std::vector<Component*> dyingComponents;
     std::vector<ObjectRef> dyingObjects;

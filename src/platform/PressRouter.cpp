@@ -50,7 +50,7 @@ void PressRouter::buildHitCache() const {
     hitCacheTime = now;
     uiTargets.clear();
     areaShapes.clear();
-    for (CircleCollider2D* a : engine.areas) {
+    for (CircleCollider2D* a : engine.lists.areas) {
         if (!a || !a->isActiveAndEnabled())
             continue;
         const SceneObject& o = a->object();
@@ -86,7 +86,7 @@ void PressRouter::buildHitCache() const {
         Canvas* canvas;
     };
     std::vector<Root> uiRoots;
-    for (Canvas* c : engine.canvases) {
+    for (Canvas* c : engine.lists.canvases) {
         SceneObject& o = c->object();
         if (!o.activeInHierarchy() || o.get<Canvas>() != c || (o.parent() && Canvas::canvasOf(*o.parent())))
             continue;

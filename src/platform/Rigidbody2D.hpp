@@ -40,6 +40,7 @@ public:
 
 private:
     friend class Engine;
+    friend class FrameLists;
     std::int32_t bodyIndex = -1;
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace reef {
+
+class Camera;
+class Canvas;
+class CircleCollider2D;
+class Component;
+class EventSystem;
+class Rigidbody2D;
+
+/// The engine's lists of what each part of the frame visits: live components by callback (update, fixed
+/// update, drag, start) and the bodies, press areas, event systems, cameras and canvases in the world.
+/// Components, bodies and areas keep their index in their list, so leaving costs nothing; the emptied
+/// slots are squeezed out once a frame.
+class FrameLists {
+public:
+    std::vector<Component*> updateList, fixedList, dragList, startList;
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<CircleCollider2D*> areas;
+    std::vector<EventSystem*> systems;
+    std::vector<Camera*> cameras;  ///< Live cameras, in the order they came on.
+    std::vector<Canvas*> canvases; ///< Created canvases, active or not, until destroyed.
+
+    /// Enters a component that came on into the lists of the callbacks its type has.
+    void addLive(Component* c);
+    /// Takes a component out of every callback list.
+    void removeLive(Component* c);
+    void addBody(Rigidbody2D* body);
+    void removeBody(Rigidbody2D* body);
+    void addArea(CircleCollider2D* area);
+    void removeArea(CircleCollider2D* area);
+    void addCamera(Camera* camera);
+    void removeCamera(Camera* camera);
+    void addCanvas(Canvas* canvas);
+    void removeCanvas(Canvas* canvas);
+    /// Squeezes out the emptied slots, when anything left since the last time.
+    void compact();
+    /// Empties every list (the world was cleared).
+    void clear();
+
+private:
+    bool dirty = false;
+};
+
+} // namespace reef
