@@ -4,6 +4,7 @@
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Canvas.hpp"
+#include "platform/Check.hpp"
 #include "platform/CircleCollider2D.hpp"
 #include "platform/EventSystem.hpp"
 #include "platform/Image.hpp"
@@ -189,6 +190,11 @@ bool Engine::loadScene(int buildIndex) {
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
+    REEF_CHECK(
+        updateWalkDepth == 0,
+        "The engine is busy running updates, loadSceneNow() failed. Use loadScene(), which takes effect "
+        "at the start of the next frame.",
+        false);
     if (!loadScene(name))
         return false;
     runSceneLoad();
@@ -666,6 +672,10 @@ void Engine::runDestroys() {
 }
 
 void Engine::clear() {
+    REEF_CHECK(
+        updateWalkDepth == 0,
+        "The engine is busy running updates, clear() failed. Use loadScene(), which takes effect at the "
+        "start of the next frame.");
     pendingScene.reset();
     std::vector<SceneObject*> all = roots();
     for (SceneObject* r : all)
@@ -722,7 +732,7 @@ void Engine::runFixedSteps() {
         fixedAccumulator -= clock.fixedDeltaTime;
         ++steps;
         clock.deltaTime = clock.fixedDeltaTime;
-        ++walkingUpdates;
+        ++updateWalkDepth;
         std::size_t n = lists.fixedList.size();
         for (std::size_t i = 0; i < n; ++i)
             if (Component* c = lists.fixedList[i]; c && c->started)
@@ -741,7 +751,7 @@ void Engine::runFixedSteps() {
                         break;
                     }
             }
-        --walkingUpdates;
+        --updateWalkDepth;
         ++routines.fixedSteps;
         routines.afterFixedStep();
     }
@@ -762,12 +772,12 @@ void Engine::runStartsAndUpdates() {
     lists.startList.erase(std::remove_if(lists.startList.begin(), lists.startList.end(),
                                          [](Component* c) { return !c || c->started; }),
                           lists.startList.end());
-    ++walkingUpdates;
+    ++updateWalkDepth;
     std::size_t n = lists.updateList.size();
     for (std::size_t i = 0; i < n; ++i)
         if (Component* c = lists.updateList[i]; c && c->started)
             c->update();
-    --walkingUpdates;
+    --updateWalkDepth;
 }
 
 void Engine::step(float dt) {

@@ -108,7 +108,7 @@ public:
     bool loadScene(std::string_view name);
     /// Requests a scene load by build index.
     bool loadScene(int buildIndex);
-    /// Loads a scene at once (boot, tests); false and a log line when it fails.
+    /// Loads a scene at once (boot, tests); false and a log line when it fails. Never from an update.
     bool loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const { return sceneName; }
     int activeSceneIndex() const;
@@ -186,7 +186,7 @@ public:
     /// Shows everything the engine is fed to `observer` (nullptr: to nobody); the engine does not own it.
     void setObserver(FrameObserver* observer) { frameObserver = observer; }
 
-    /// Destroys every object (survivors too) and ends every routine.
+    /// Destroys every object (survivors too) and ends every routine. Never from an update.
     void clear();
 
     // Internal bookkeeping used by components.
@@ -251,7 +251,7 @@ private:
 
     FrameLists lists;
 
-    int walkingUpdates = 0;
+    int updateWalkDepth = 0; ///< Above 0 while updates or fixed updates are being called.
 
     struct DelayedDestroy {
         ObjectRef object;
