@@ -444,214 +444,288 @@ json Driver::digest(const json& c) {
     return answer;
 }
 
-json Driver::run(const json& c) {
-    std::string cmd = needString(c, "cmd");
-    if (cmd == "boot")
-        return boot(c);
-    if (cmd == "quit") {
-        quit = true;
-        // The recording ends with the state the session ended in, before the quit saves the store.
-        if (recorder)
-            recorder->finish();
-        if (theGame.booted())
-            engine().prefs().save();
-        return json::object();
-    }
+json Driver::quitCommand(const json&) {
+    quit = true;
+    // The recording ends with the state the session ended in, before the quit saves the store.
+    if (recorder)
+        recorder->finish();
+    if (theGame.booted())
+        engine().prefs().save();
+    return json::object();
+}
+
+json Driver::step(const json& c) {
     Engine& e = engine();
-    if (cmd == "step") {
-        int frames = c.value("frames", 1);
-        if (c.contains("dt")) {
-            if (!c["dt"].is_number() || c["dt"].get<float>() < 0)
-                bad("\"dt\" is a frame time in seconds");
-            lastDt = c["dt"].get<float>();
-        }
-        if (frames < 0 || frames > 1000000)
-            bad("\"frames\" is a count from 0 to 1000000");
-        stepFrames(frames, lastDt);
-        return {{"time", e.time().time}, {"scene", e.activeSceneName()}};
+    int frames = c.value("frames", 1);
+    if (c.contains("dt")) {
+        if (!c["dt"].is_number() || c["dt"].get<float>() < 0)
+            bad("\"dt\" is a frame time in seconds");
+        lastDt = c["dt"].get<float>();
     }
-    if (cmd == "load") {
-        std::string name = needString(c, "scene");
-        if (!e.loadScene(name))
-            bad("no scene called \"" + name + "\"");
-        return json::object();
-    }
-    if (cmd == "scene")
-        return {
-            {"scene", e.activeSceneName()}, {"time", e.time().time}, {"buildIndex", e.activeSceneIndex()}};
-    if (cmd == "press") {
-        SceneObject& o = objectAt(c);
-        e.pressObject(&o);
-        return {{"path", o.path()}};
-    }
-    if (cmd == "tap") {
-        Vec2 p = screenPoint(json::array({need(c, "x"), need(c, "y")}));
-        bool isUi = false;
-        SceneObject* hit = e.hitTest(e.screenFit().toScreen(p), isUi);
-        e.input().pointerDown(p);
-        e.input().pointerUp(p);
-        return {{"hit", hit ? json(hit->path()) : json(nullptr)}, {"ui", isUi}};
-    }
-    if (cmd == "drag") {
-        Vec2 from = screenPoint(need(c, "from"));
-        Vec2 to = screenPoint(need(c, "to"));
-        int frames = c.value("frames", 5);
-        if (frames < 1 || frames > 10000)
-            bad("\"frames\" is a count from 1 to 10000");
-        const json& buttonJson = c.contains("button") ? c["button"] : json(0);
-        if (!buttonJson.is_number_integer() || buttonJson.get<int>() < 0 || buttonJson.get<int>() > 2)
-            bad("\"button\" is 0 (left), 1 (right) or 2 (middle)");
-        const int button = buttonJson.get<int>();
-        e.input().pointerDown(from, button);
+    if (frames < 0 || frames > 1000000)
+        bad("\"frames\" is a count from 0 to 1000000");
+    stepFrames(frames, lastDt);
+    return {{"time", e.time().time}, {"scene", e.activeSceneName()}};
+}
+
+json Driver::load(const json& c) {
+    Engine& e = engine();
+    std::string name = needString(c, "scene");
+    if (!e.loadScene(name))
+        bad("no scene called \"" + name + "\"");
+    return json::object();
+}
+
+json Driver::scene(const json&) {
+    Engine& e = engine();
+    return {{"scene", e.activeSceneName()}, {"time", e.time().time}, {"buildIndex", e.activeSceneIndex()}};
+}
+
+json Driver::press(const json& c) {
+    Engine& e = engine();
+    SceneObject& o = objectAt(c);
+    e.pressObject(&o);
+    return {{"path", o.path()}};
+}
+
+json Driver::tap(const json& c) {
+    Engine& e = engine();
+    Vec2 p = screenPoint(json::array({need(c, "x"), need(c, "y")}));
+    bool isUi = false;
+    SceneObject* hit = e.hitTest(e.screenFit().toScreen(p), isUi);
+    e.input().pointerDown(p);
+    e.input().pointerUp(p);
+    return {{"hit", hit ? json(hit->path()) : json(nullptr)}, {"ui", isUi}};
+}
+
+json Driver::drag(const json& c) {
+    Engine& e = engine();
+    Vec2 from = screenPoint(need(c, "from"));
+    Vec2 to = screenPoint(need(c, "to"));
+    int frames = c.value("frames", 5);
+    if (frames < 1 || frames > 10000)
+        bad("\"frames\" is a count from 1 to 10000");
+    const json& buttonJson = c.contains("button") ? c["button"] : json(0);
+    if (!buttonJson.is_number_integer() || buttonJson.get<int>() < 0 || buttonJson.get<int>() > 2)
+        bad("\"button\" is 0 (left), 1 (right) or 2 (middle)");
+    const int button = buttonJson.get<int>();
+    e.input().pointerDown(from, button);
+    stepFrames(1, lastDt);
+    for (int i = 1; i <= frames; ++i) {
+        float k = static_cast<float>(i) / static_cast<float>(frames);
+        e.input().pointerMove(from + (to - from) * k);
         stepFrames(1, lastDt);
-        for (int i = 1; i <= frames; ++i) {
-            float k = static_cast<float>(i) / static_cast<float>(frames);
-            e.input().pointerMove(from + (to - from) * k);
-            stepFrames(1, lastDt);
-        }
-        e.input().pointerUp(to, button);
+    }
+    e.input().pointerUp(to, button);
+    stepFrames(1, lastDt);
+    return {{"time", e.time().time}};
+}
+
+json Driver::pinch(const json& c) {
+    Engine& e = engine();
+    // Two fingers down in one frame, moved together in a straight line each, lifted together.
+    const json& from = need(c, "from");
+    const json& to = need(c, "to");
+    if (!from.is_array() || from.size() != 2 || !to.is_array() || to.size() != 2)
+        bad("\"from\" and \"to\" are two points each: [[x, y], [x, y]]");
+    const Vec2 a0 = screenPoint(from[0]), b0 = screenPoint(from[1]);
+    const Vec2 a1 = screenPoint(to[0]), b1 = screenPoint(to[1]);
+    int frames = c.value("frames", 10);
+    if (frames < 1 || frames > 10000)
+        bad("\"frames\" is a count from 1 to 10000");
+    e.input().touchDown(0, a0);
+    e.input().touchDown(1, b0);
+    stepFrames(1, lastDt);
+    for (int i = 1; i <= frames; ++i) {
+        float k = static_cast<float>(i) / static_cast<float>(frames);
+        e.input().touchMove(0, a0 + (a1 - a0) * k);
+        e.input().touchMove(1, b0 + (b1 - b0) * k);
         stepFrames(1, lastDt);
-        return {{"time", e.time().time}};
     }
-    if (cmd == "pinch") {
-        // Two fingers down in one frame, moved together in a straight line each, lifted together.
-        const json& from = need(c, "from");
-        const json& to = need(c, "to");
-        if (!from.is_array() || from.size() != 2 || !to.is_array() || to.size() != 2)
-            bad("\"from\" and \"to\" are two points each: [[x, y], [x, y]]");
-        const Vec2 a0 = screenPoint(from[0]), b0 = screenPoint(from[1]);
-        const Vec2 a1 = screenPoint(to[0]), b1 = screenPoint(to[1]);
-        int frames = c.value("frames", 10);
-        if (frames < 1 || frames > 10000)
-            bad("\"frames\" is a count from 1 to 10000");
-        e.input().touchDown(0, a0);
-        e.input().touchDown(1, b0);
-        stepFrames(1, lastDt);
-        for (int i = 1; i <= frames; ++i) {
-            float k = static_cast<float>(i) / static_cast<float>(frames);
-            e.input().touchMove(0, a0 + (a1 - a0) * k);
-            e.input().touchMove(1, b0 + (b1 - b0) * k);
-            stepFrames(1, lastDt);
-        }
-        e.input().touchUp(0, a1);
-        e.input().touchUp(1, b1);
-        stepFrames(1, lastDt);
-        return {{"time", e.time().time}};
+    e.input().touchUp(0, a1);
+    e.input().touchUp(1, b1);
+    stepFrames(1, lastDt);
+    return {{"time", e.time().time}};
+}
+
+json Driver::wheel(const json& c) {
+    Engine& e = engine();
+    Vec2 p = screenPoint(json::array({need(c, "x"), need(c, "y")}));
+    const json& steps = need(c, "steps");
+    if (!steps.is_number())
+        bad("\"steps\" is a number of wheel steps (positive zooms in)");
+    e.input().wheel(p, steps.get<float>());
+    return json::object();
+}
+
+json Driver::key(const json& c) {
+    Engine& e = engine();
+    const json& code = need(c, "code");
+    if (!code.is_number_integer())
+        bad("\"code\" is a key code");
+    e.input().pressKey(code.get<int>());
+    e.input().releaseKey(code.get<int>());
+    return json::object();
+}
+
+json Driver::click(const json& c) {
+    Engine& e = engine();
+    SceneObject& o = objectAt(c);
+    if (!e.clickUi(&o))
+        bad("the click was not delivered: \"" + o.path() +
+            "\" needs an active, interactable button and an enabled UI event system");
+    return json::object();
+}
+
+json Driver::send(const json& c) {
+    Engine& e = engine();
+    SceneObject& o = objectAt(c);
+    RefLookup refs;
+    refs.object = [&](ObjectRef& r, const std::string& path) {
+        SceneObject* t = e.findByPath(path);
+        if (!t)
+            bad("reference \"" + path + "\" leads nowhere");
+        r = ObjectRef(t);
+    };
+    MessageArg arg = c.contains("arg") ? argFromJson(c["arg"], refs) : MessageArg{};
+    int receivers = o.sendMessage(needString(c, "message"), arg);
+    return {{"receivers", receivers}};
+}
+
+json Driver::hostMessage(const json& c) {
+    Engine& e = engine();
+    std::string arg;
+    if (c.contains("arg")) {
+        if (!c["arg"].is_string())
+            bad("\"arg\" of a host message is a string");
+        arg = c["arg"].get<std::string>();
     }
-    if (cmd == "wheel") {
-        Vec2 p = screenPoint(json::array({need(c, "x"), need(c, "y")}));
-        const json& steps = need(c, "steps");
-        if (!steps.is_number())
-            bad("\"steps\" is a number of wheel steps (positive zooms in)");
-        e.input().wheel(p, steps.get<float>());
-        return json::object();
+    e.postHostMessage({needString(c, "object"), needString(c, "method"), arg});
+    return json::object();
+}
+
+json Driver::get(const json& c) {
+    return getOrSet(c, false);
+}
+
+json Driver::set(const json& c) {
+    return getOrSet(c, true);
+}
+
+json Driver::find(const json& c) {
+    Engine& e = engine();
+    std::string name = needString(c, "name");
+    SceneObject* o = e.find(name);
+    if (!o)
+        return {{"found", false}, {"path", nullptr}};
+    return {{"found", true}, {"path", o->path()}};
+}
+
+json Driver::object(const json& c) {
+    return describe(objectAt(c));
+}
+
+json Driver::putPref(const json& c) {
+    Engine& e = engine();
+    std::string key = needString(c, "key");
+    std::string kind = needString(c, "kind");
+    const json& v = need(c, "value");
+    if (kind == "int" && v.is_number_integer())
+        e.prefs().setInt(key, v.get<int>());
+    else if (kind == "float" && v.is_number())
+        e.prefs().setFloat(key, v.get<float>());
+    else if (kind == "string" && v.is_string())
+        e.prefs().setString(key, v.get<std::string>());
+    else
+        bad("\"kind\" is int, float or string, with a value of that kind");
+    if (!e.prefs().save())
+        bad("the preferences store did not save");
+    return json::object();
+}
+
+json Driver::delPref(const json& c) {
+    Engine& e = engine();
+    e.prefs().deleteKey(needString(c, "key"));
+    if (!e.prefs().save())
+        bad("the preferences store did not save");
+    return json::object();
+}
+
+json Driver::prefsCommand(const json&) {
+    Engine& e = engine();
+    json committed = json::object();
+    for (const auto& [k, v] : e.prefs().committed())
+        committed[k] = StoreSnapshot::valueJson(v);
+    json pending = json::object();
+    for (const auto& [k, p] : e.prefs().pending())
+        pending[k] = p.deleted ? json{{"deleted", true}} : StoreSnapshot::valueJson(p.value);
+    return {
+        {"committed", committed}, {"pending", pending}, {"pendingDeleteAll", e.prefs().pendingDeleteAll()}};
+}
+
+json Driver::log(const json&) {
+    return {{"lines", Log::take()}};
+}
+
+json Driver::hostCalls(const json&) {
+    Engine& e = engine();
+    json calls = json::array();
+    for (const auto& call : e.takeHostCalls()) {
+        json args = json::array();
+        for (const auto& a : call.args)
+            std::visit([&](const auto& x) { args.push_back(x); }, a);
+        calls.push_back({{"method", call.method}, {"args", args}, {"failed", call.failed}});
     }
-    if (cmd == "key") {
-        const json& code = need(c, "code");
-        if (!code.is_number_integer())
-            bad("\"code\" is a key code");
-        e.input().pressKey(code.get<int>());
-        e.input().releaseKey(code.get<int>());
-        return json::object();
-    }
-    if (cmd == "click") {
-        SceneObject& o = objectAt(c);
-        if (!e.clickUi(&o))
-            bad("the click was not delivered: \"" + o.path() +
-                "\" needs an active, interactable button and an enabled UI event system");
-        return json::object();
-    }
-    if (cmd == "send") {
-        SceneObject& o = objectAt(c);
-        RefLookup refs;
-        refs.object = [&](ObjectRef& r, const std::string& path) {
-            SceneObject* t = e.findByPath(path);
-            if (!t)
-                bad("reference \"" + path + "\" leads nowhere");
-            r = ObjectRef(t);
-        };
-        MessageArg arg = c.contains("arg") ? argFromJson(c["arg"], refs) : MessageArg{};
-        int receivers = o.sendMessage(needString(c, "message"), arg);
-        return {{"receivers", receivers}};
-    }
-    if (cmd == "host") {
-        std::string arg;
-        if (c.contains("arg")) {
-            if (!c["arg"].is_string())
-                bad("\"arg\" of a host message is a string");
-            arg = c["arg"].get<std::string>();
-        }
-        e.postHostMessage({needString(c, "object"), needString(c, "method"), arg});
-        return json::object();
-    }
-    if (cmd == "input")
-        return input(c);
-    if (cmd == "resize")
-        return resize(c);
-    if (cmd == "digest")
-        return digest(c);
-    if (cmd == "get")
-        return getOrSet(c, false);
-    if (cmd == "set")
-        return getOrSet(c, true);
-    if (cmd == "find") {
-        std::string name = needString(c, "name");
-        SceneObject* o = e.find(name);
-        if (!o)
-            return {{"found", false}, {"path", nullptr}};
-        return {{"found", true}, {"path", o->path()}};
-    }
-    if (cmd == "object")
-        return describe(objectAt(c));
-    if (cmd == "putpref") {
-        std::string key = needString(c, "key");
-        std::string kind = needString(c, "kind");
-        const json& v = need(c, "value");
-        if (kind == "int" && v.is_number_integer())
-            e.prefs().setInt(key, v.get<int>());
-        else if (kind == "float" && v.is_number())
-            e.prefs().setFloat(key, v.get<float>());
-        else if (kind == "string" && v.is_string())
-            e.prefs().setString(key, v.get<std::string>());
-        else
-            bad("\"kind\" is int, float or string, with a value of that kind");
-        if (!e.prefs().save())
-            bad("the preferences store did not save");
-        return json::object();
-    }
-    if (cmd == "delpref") {
-        e.prefs().deleteKey(needString(c, "key"));
-        if (!e.prefs().save())
-            bad("the preferences store did not save");
-        return json::object();
-    }
-    if (cmd == "prefs") {
-        json committed = json::object();
-        for (const auto& [k, v] : e.prefs().committed())
-            committed[k] = StoreSnapshot::valueJson(v);
-        json pending = json::object();
-        for (const auto& [k, p] : e.prefs().pending())
-            pending[k] = p.deleted ? json{{"deleted", true}} : StoreSnapshot::valueJson(p.value);
-        return {{"committed", committed},
-                {"pending", pending},
-                {"pendingDeleteAll", e.prefs().pendingDeleteAll()}};
-    }
-    if (cmd == "log")
-        return {{"lines", Log::take()}};
-    if (cmd == "hostcalls") {
-        json calls = json::array();
-        for (const auto& call : e.takeHostCalls()) {
-            json args = json::array();
-            for (const auto& a : call.args)
-                std::visit([&](const auto& x) { args.push_back(x); }, a);
-            calls.push_back({{"method", call.method}, {"args", args}, {"failed", call.failed}});
-        }
-        json answers = json::array();
-        for (const auto& m : e.host().takeAnswers())
-            answers.push_back({{"object", m.object}, {"method", m.method}, {"arg", m.arg}});
-        return {{"calls", calls}, {"answers", answers}};
-    }
-    bad("unknown command \"" + cmd + "\"");
+    json answers = json::array();
+    for (const auto& m : e.host().takeAnswers())
+        answers.push_back({{"object", m.object}, {"method", m.method}, {"arg", m.arg}});
+    return {{"calls", calls}, {"answers", answers}};
+}
+
+const std::vector<Driver::Command>& Driver::commands() {
+    static const std::vector<Command> table = {
+        {"boot", &Driver::boot, {"seed", "prefs", "host", "screen", "data"}},
+        {"quit", &Driver::quitCommand, {}},
+        {"step", &Driver::step, {"frames", "dt"}},
+        {"load", &Driver::load, {"scene"}},
+        {"scene", &Driver::scene, {}},
+        {"press", &Driver::press, {"path"}},
+        {"tap", &Driver::tap, {"x", "y"}},
+        {"drag", &Driver::drag, {"from", "to", "frames", "button"}},
+        {"pinch", &Driver::pinch, {"from", "to", "frames"}},
+        {"wheel", &Driver::wheel, {"x", "y", "steps"}},
+        {"key", &Driver::key, {"code"}},
+        {"click", &Driver::click, {"path"}},
+        {"send", &Driver::send, {"path", "message", "arg"}},
+        {"host", &Driver::hostMessage, {"object", "method", "arg"}},
+        {"input", &Driver::input, {"events"}},
+        {"resize", &Driver::resize, {"window"}},
+        {"digest", &Driver::digest, {"expect", "frame"}},
+        {"get", &Driver::get, {"path", "component", "field", "index", "class"}},
+        {"set", &Driver::set, {"path", "component", "field", "index", "class", "value"}},
+        {"find", &Driver::find, {"name"}},
+        {"object", &Driver::object, {"path"}},
+        {"putpref", &Driver::putPref, {"key", "kind", "value"}},
+        {"delpref", &Driver::delPref, {"key"}},
+        {"prefs", &Driver::prefsCommand, {}},
+        {"log", &Driver::log, {}},
+        {"hostcalls", &Driver::hostCalls, {}},
+    };
+    return table;
+}
+
+json Driver::run(const json& c) {
+    const std::string cmd = needString(c, "cmd");
+    // Every command but these two needs a booted game, and says so before anything else.
+    if (cmd != "boot" && cmd != "quit")
+        (void)engine();
+    for (const Command& command : commands())
+        if (command.name == cmd)
+            return (this->*command.run)(c);
+    std::string known;
+    for (const Command& command : commands())
+        known += (known.empty() ? "" : ", ") + std::string(command.name);
+    bad("unknown command \"" + cmd + "\"; the commands are " + known);
 }
 
 } // namespace reef

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace reef {
 
@@ -33,6 +35,14 @@ public:
     bool finished() const { return quit; }
     /// Gives the hosts that boots may name from now on.
     void setHostMaker(HostMaker makeHost) { hostMaker = std::move(makeHost); }
+    /// One command: its name, what runs it and the arguments it reads.
+    struct Command {
+        std::string_view name;
+        nlohmann::json (Driver::*run)(const nlohmann::json& c);
+        std::vector<std::string_view> args;
+    };
+    /// Every command, in the order the README lists them; a new command is its handler and a row here.
+    static const std::vector<Command>& commands();
     /// The game being driven.
     Game& game() { return theGame; }
     /// Records every session this driver boots from now on into `recorder` (nullptr: stops); the driver
@@ -43,6 +53,28 @@ private:
     nlohmann::json run(const nlohmann::json& c);
     nlohmann::json boot(const nlohmann::json& c);
     nlohmann::json getOrSet(const nlohmann::json& c, bool set);
+    nlohmann::json quitCommand(const nlohmann::json& c);
+    nlohmann::json step(const nlohmann::json& c);
+    nlohmann::json load(const nlohmann::json& c);
+    nlohmann::json scene(const nlohmann::json& c);
+    nlohmann::json press(const nlohmann::json& c);
+    nlohmann::json tap(const nlohmann::json& c);
+    nlohmann::json drag(const nlohmann::json& c);
+    nlohmann::json pinch(const nlohmann::json& c);
+    nlohmann::json wheel(const nlohmann::json& c);
+    nlohmann::json key(const nlohmann::json& c);
+    nlohmann::json click(const nlohmann::json& c);
+    nlohmann::json send(const nlohmann::json& c);
+    nlohmann::json hostMessage(const nlohmann::json& c);
+    nlohmann::json get(const nlohmann::json& c);
+    nlohmann::json set(const nlohmann::json& c);
+    nlohmann::json find(const nlohmann::json& c);
+    nlohmann::json object(const nlohmann::json& c);
+    nlohmann::json putPref(const nlohmann::json& c);
+    nlohmann::json delPref(const nlohmann::json& c);
+    nlohmann::json prefsCommand(const nlohmann::json& c);
+    nlohmann::json log(const nlohmann::json& c);
+    nlohmann::json hostCalls(const nlohmann::json& c);
     nlohmann::json input(const nlohmann::json& c);
     nlohmann::json resize(const nlohmann::json& c);
     nlohmann::json digest(const nlohmann::json& c);

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <unistd.h>
 
 using namespace reef;
@@ -320,10 +322,33 @@ TEST_F(DriverTest, ABadLineGetsAnErrorAnswerAndTheDriverGoesOn) {
         EXPECT_EQ(a["error"].get<std::string>().rfind(c.error, 0), 0u) << a.dump();
     }
     ok({{"cmd", "boot"}, {"data", dataDir}});
-    EXPECT_EQ(fails({{"cmd", "fly"}}), "unknown command \"fly\"");
+    const std::string unknown = fails({{"cmd", "fly"}});
+    EXPECT_EQ(unknown.rfind("unknown command \"fly\"", 0), 0u) << unknown;
+    for (const Driver::Command& command : Driver::commands())
+        EXPECT_NE(unknown.find(command.name), std::string::npos) << "the error lists " << command.name;
     EXPECT_NE(fails({{"cmd", "step"}, {"frames", -1}}).find("frames"), std::string::npos);
     EXPECT_EQ(json::parse(driver.handleLine("{\"cmd\": \"scene\"}"))["scene"], "Main") << "still answering";
     EXPECT_FALSE(driver.finished());
     ok({{"cmd", "quit"}});
     EXPECT_TRUE(driver.finished());
+}
+
+TEST(DriverCommands, TheReadmeListsEveryCommandOfTheTableAndNoOther) {
+    std::ifstream readme(std::string(REEF_DATA_DIR) + "/../README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string all = text.str();
+    const std::size_t from = all.find("Commands: ");
+    ASSERT_NE(from, std::string::npos) << "the README has a list of commands";
+    const std::string list = all.substr(from, all.find(".\n", from) - from);
+    std::set<std::string> listed;
+    for (std::size_t at = list.find('`'); at != std::string::npos; at = list.find('`', at + 1)) {
+        const std::size_t end = list.find('`', at + 1);
+        listed.insert(list.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    std::set<std::string> table;
+    for (const Driver::Command& command : Driver::commands())
+        table.insert(std::string(command.name));
+    EXPECT_EQ(listed, table);
 }
