@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -340,7 +341,8 @@ TEST(DriverCommands, TheReadmeListsEveryCommandOfTheTableAndNoOther) {
     const std::string all = text.str();
     const std::size_t from = all.find("Commands: ");
     ASSERT_NE(from, std::string::npos) << "the README has a list of commands";
-    const std::string list = all.substr(from, all.find(".\n", from) - from);
+    // The list ends with its sentence.
+    const std::string list = all.substr(from, std::min(all.find(". ", from), all.find(".\n", from)) - from);
     std::set<std::string> listed;
     for (std::size_t at = list.find('`'); at != std::string::npos; at = list.find('`', at + 1)) {
         const std::size_t end = list.find('`', at + 1);
