@@ -18,16 +18,16 @@ std::atomic<long long> made{0};
 std::atomic<long long> held{0};
 std::atomic<bool> counting{false};
 
+// Only while counting, so that the timed cases pay nothing for it.
 void note(void* p) {
-    if (!p)
+    if (!p || !counting.load(std::memory_order_relaxed))
         return;
-    if (counting.load(std::memory_order_relaxed))
-        made.fetch_add(1, std::memory_order_relaxed);
+    made.fetch_add(1, std::memory_order_relaxed);
     held.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
 }
 
 void drop(void* p) {
-    if (p)
+    if (p && counting.load(std::memory_order_relaxed))
         held.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
 }
 
@@ -45,7 +45,8 @@ void* calloc(std::size_t count, std::size_t size) {
     return p;
 }
 void* realloc(void* old, std::size_t n) {
-    const long long before = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
+    const bool on = counting.load(std::memory_order_relaxed);
+    const long long before = on && old ? static_cast<long long>(malloc_usable_size(old)) : 0;
     void* p = __libc_realloc(old, n);
     // A failed realloc keeps the old block; a zero size frees it.
     if (p || n == 0)

@@ -13,7 +13,7 @@ public:
     static void setCounting(bool on);
     /// Sets the count back to zero.
     static void reset();
-    /// Heap bytes held right now, as malloc rounds them (counted always).
+    /// Heap bytes taken minus bytes given back while counting was on, as malloc rounds them.
     static long long liveBytes();
 };
 

@@ -267,9 +267,11 @@ void BM_MemoryPerCopy(benchmark::State& state) {
         std::vector<SceneObject*> made;
         made.reserve(1000);
         const long long before = Allocations::liveBytes();
+        Allocations::setCounting(true);
         for (int i = 0; i < 1000; ++i)
             made.push_back(e.instantiate(e.templateNamed("Crab"), {0, 0, 0}, {0, 0, 0}));
         e.step(0.02f);
+        Allocations::setCounting(false);
         state.counters["bytes/copy"] = static_cast<double>(Allocations::liveBytes() - before) / 1000.0;
     }
 }

@@ -78,6 +78,7 @@ private:
     std::int32_t fixedIndex = -1;
     std::int32_t dragIndex = -1;
     std::uint32_t routineCount = 0;
+    std::uint64_t lastRoutineId = 0; ///< The latest routine started, so that ending a lone one needs no walk.
 };
 
 /// Gives T its type information and its copy; derive as `class X : public Reflected<X>`.

@@ -66,6 +66,29 @@ private:
     }
     const std::vector<std::pair<const SceneObject*, SceneObject*>>& map;
 };
+
+// Finds whether any field can point at an object (what RemapRefs re-points).
+class RefFinder : public Reflector {
+public:
+    bool found = false;
+    void field(std::string_view, FieldPtr ptr) override {
+        found = found || std::holds_alternative<ObjectRef*>(ptr) ||
+                std::holds_alternative<std::vector<ObjectRef>*>(ptr) ||
+                std::holds_alternative<std::vector<Binding>*>(ptr) ||
+                std::holds_alternative<RecordListBase*>(ptr);
+    }
+};
+
+// Asked once per type: most of a copy's components (sprites, press areas) have nothing to re-point.
+bool mayPointAtObjects(Component& c) {
+    const TypeInfo& t = c.type();
+    if (t.holdsRefs < 0) {
+        RefFinder finder;
+        c.reflect(finder);
+        t.holdsRefs = finder.found ? 1 : 0;
+    }
+    return t.holdsRefs != 0;
+}
 } // namespace
 
 SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg);
@@ -232,6 +255,7 @@ void Engine::runSceneLoad() {
     std::vector<SceneObject*> old = sceneRoots;
     for (SceneObject* r : old)
         destroyNow(r);
+    sweep();
     sceneRoots.clear();
     sceneName = name;
     std::vector<Component*> enabled, disabled;
@@ -325,7 +349,8 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     RemapRefs remap(map);
     for (auto& [from, to] : map)
         for (const auto& c : to->components())
-            c->reflect(remap);
+            if (mayPointAtObjects(*c))
+                c->reflect(remap);
     if (parent) {
         copy->parentObject = parent;
         parent->childList.push_back(copy);
@@ -353,6 +378,9 @@ SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles,
 }
 
 void Engine::reparent(SceneObject& child, SceneObject* parent) {
+    // A destroyed object, or one moved under it, would outlive the sweep in a list.
+    if (child.gone || (parent && parent->gone))
+        return;
     presses.layoutChanged();
     auto removeFrom = [&](std::vector<SceneObject*>& list) {
         auto it = std::find(list.begin(), list.end(), &child);
@@ -414,8 +442,12 @@ void Engine::dontDestroyOnLoad(SceneObject* object) {
 }
 
 std::vector<SceneObject*> Engine::roots() const {
-    std::vector<SceneObject*> all = sceneRoots;
-    all.insert(all.end(), survivorRoots.begin(), survivorRoots.end());
+    std::vector<SceneObject*> all;
+    all.reserve(sceneRoots.size() + survivorRoots.size());
+    for (const auto* list : {&sceneRoots, &survivorRoots})
+        for (SceneObject* r : *list)
+            if (!r->gone)
+                all.push_back(r);
     return all;
 }
 
@@ -586,30 +618,72 @@ void Engine::destroyNow(SceneObject* object) {
         stack.pop_back();
         for (auto& c : o->componentList)
             all.push_back(c.get());
+        // A child destroyed earlier in this batch has had its callbacks.
         for (SceneObject* ch : o->childList)
-            stack.push_back(ch);
+            if (!ch->gone)
+                stack.push_back(ch);
     }
     // Every component of the tree is switched off before any is destroyed.
     for (Component* c : all)
         switchOff(*c);
+    // Routines end here and their frames go in sweep(), once for the whole batch.
     for (Component* c : all) {
-        endComponent(*c);
+        endComponent(*c, false);
         componentDestroyQueue.erase(
             std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
             componentDestroyQueue.end());
     }
-    auto removeFrom = [&](std::vector<SceneObject*>& list) {
-        auto it = std::find(list.begin(), list.end(), object);
-        if (it != list.end())
-            list.erase(it);
-    };
-    if (object->parentObject)
-        removeFrom(object->parentObject->childList);
-    else {
-        removeFrom(sceneRoots);
-        removeFrom(survivorRoots);
+    retire(object);
+}
+
+void Engine::retire(SceneObject* object) {
+    // Hidden at once (handles read as gone, walks and lookups pass it by) and removed in sweep(): erasing
+    // each of a board's copies from its parent's list would move the rest of the list every time.
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->gone = true;
+        o->hierarchyActive = false;
+        if (o->slot) {
+            ObjectRef::releaseSlot(o->slot);
+            o->slot = 0;
+        }
+        for (SceneObject* ch : o->childList)
+            if (!ch->gone)
+                stack.push_back(ch);
     }
-    delete object;
+    doomed.push_back(object);
+    if (SceneObject* p = object->parentObject) {
+        if (!p->sweepChildren) {
+            p->sweepChildren = true;
+            sweepParents.push_back(p);
+        }
+    } else {
+        sweepRoots = true;
+    }
+}
+
+void Engine::sweep() {
+    // Routine frames first: their locals may still point into the behaviours they belonged to.
+    routines.collect();
+    auto isGone = [](const SceneObject* o) { return o->gone; };
+    for (SceneObject* p : sweepParents) {
+        p->childList.erase(std::remove_if(p->childList.begin(), p->childList.end(), isGone),
+                           p->childList.end());
+        p->sweepChildren = false;
+    }
+    sweepParents.clear();
+    if (sweepRoots) {
+        sceneRoots.erase(std::remove_if(sceneRoots.begin(), sceneRoots.end(), isGone), sceneRoots.end());
+        survivorRoots.erase(std::remove_if(survivorRoots.begin(), survivorRoots.end(), isGone),
+                            survivorRoots.end());
+        sweepRoots = false;
+    }
+    // Each one's own children went with it; none is listed anywhere any more.
+    for (SceneObject* o : doomed)
+        delete o;
+    doomed.clear();
 }
 
 void Engine::switchOff(Component& c) {
@@ -620,13 +694,13 @@ void Engine::switchOff(Component& c) {
     }
 }
 
-void Engine::endComponent(Component& c) {
-    routines.stopOwnedBy(c);
+void Engine::endComponent(Component& c, bool freeFramesNow) {
+    routines.stopOwnedBy(c, freeFramesNow);
     routines.forget(c);
     if (c.awoken)
         c.onDestroy();
     // onDestroy may have started something; it ends with the component.
-    routines.stopOwnedBy(c);
+    routines.stopOwnedBy(c, freeFramesNow);
     routines.forget(c);
     c.live = false;
     lists.removeLive(&c);
@@ -669,6 +743,7 @@ void Engine::runDestroys() {
         if (SceneObject* o = r.get())
             destroyNow(o);
     dyingObjects.clear();
+    sweep();
 }
 
 void Engine::clear() {
@@ -680,6 +755,7 @@ void Engine::clear() {
     std::vector<SceneObject*> all = roots();
     for (SceneObject* r : all)
         destroyNow(r);
+    sweep();
     sceneRoots.clear();
     survivorRoots.clear();
     routines.clear();
@@ -744,6 +820,10 @@ void Engine::runFixedSteps() {
         for (std::size_t i = 0; i < nb; ++i)
             if (Rigidbody2D* b = lists.bodies[i]) {
                 b->integrate(clock.fixedDeltaTime, pose);
+                // Only a body with children can be an ancestor of the cached parent (a board's copies
+                // have none), so most bodies skip the walk up.
+                if (b->object().childCount() == 0)
+                    continue;
                 for (const SceneObject* a = pose.parent ? &pose.parent->object() : nullptr; a;
                      a = a->parent())
                     if (a == &b->object()) {

@@ -221,7 +221,12 @@ private:
     /// Takes a live component out of the frame's lists and tells it (onDisable).
     void switchOff(Component& c);
     /// The end of a component, alone or with its object: its routines stop, onDestroy, out of every list.
-    void endComponent(Component& c);
+    /// With `freeFramesNow` false the routines' frames wait for sweep().
+    void endComponent(Component& c, bool freeFramesNow = true);
+    /// Hides a destroyed tree at once; sweep() takes it out of its list and frees it.
+    void retire(SceneObject* object);
+    /// Frees the trees destroyed since the last sweep, once per batch.
+    void sweep();
     void enterWorld(SceneObject* root);
     void walkActive(const std::function<bool(SceneObject&)>& fn) const;
     bool walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
@@ -260,6 +265,9 @@ private:
     std::vector<ObjectRef> destroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<Component*> componentDestroyQueue;
+    std::vector<SceneObject*> doomed;       ///< Destroyed trees, freed by sweep().
+    std::vector<SceneObject*> sweepParents; ///< Parents with destroyed children still in their lists.
+    bool sweepRoots = false;
 
     std::vector<HostMessage> hostInbox;
     std::vector<HostCallRecord> hostCalls;

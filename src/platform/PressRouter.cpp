@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace reef {
@@ -79,18 +78,18 @@ void PressRouter::buildHitCache() const {
     if (!es || !es->isActiveAndEnabled())
         return;
     // The active root canvases in hierarchy order (scene roots, then survivors, children in order), as a
-    // walk of the scene would meet them.
-    struct Root {
-        std::vector<std::size_t> at;
-        SceneObject* object;
-        Canvas* canvas;
-    };
-    std::vector<Root> uiRoots;
+    // walk of the scene would meet them. The list and each entry's path are kept from press to press.
+    std::size_t rootCount = 0;
     for (Canvas* c : engine.lists.canvases) {
         SceneObject& o = c->object();
         if (!o.activeInHierarchy() || o.get<Canvas>() != c || (o.parent() && Canvas::canvasOf(*o.parent())))
             continue;
-        Root r{{}, &o, c};
+        if (rootCount == uiRoots.size())
+            uiRoots.emplace_back();
+        UiRoot& r = uiRoots[rootCount++];
+        r.at.clear();
+        r.object = &o;
+        r.canvas = c;
         const SceneObject* top = &o;
         for (; top->parent(); top = top->parent()) {
             const auto& kids = top->parent()->children();
@@ -104,45 +103,45 @@ void PressRouter::buildHitCache() const {
                                                                     engine.survivorRoots.end(), top) -
                                                           engine.survivorRoots.begin()));
         std::reverse(r.at.begin(), r.at.end());
-        uiRoots.push_back(std::move(r));
     }
-    std::sort(uiRoots.begin(), uiRoots.end(), [](const Root& a, const Root& b) { return a.at < b.at; });
-    for (const Root& root : uiRoots) {
-        SceneObject& o = *root.object;
-        int order = root.canvas->sortingOrder;
-        float factor = root.canvas->scaleFactor();
-        // Each element's rectangle where its clips and its ancestors' clips put it now, as it is drawn.
-        std::function<void(SceneObject&, const Poses::Ui&)> visit = [&](SceneObject& e,
-                                                                        const Poses::Ui& above) {
-            ScreenRect laid;
-            Poses::Ui f;
-            if (!e.activeInHierarchy() || !Canvas::screenRect(e, laid) ||
-                !Poses::uiChild(above, e, laid, factor, now, f))
-                return;
-            bool target = false;
-            if (auto* b = e.get<Button>(); b && b->enabled())
-                target = true;
-            if (auto* img = e.get<Image>(); img && img->enabled() && img->raycastTarget)
-                target = true;
-            if (auto* t = e.get<Text>(); t && t->enabled() && t->raycastTarget)
-                target = true;
-            if (target) {
-                ScreenRect r = f.place(laid);
-                uiTargets.push_back(
-                    {&e,
-                     {std::fmin(r.x, r.x + r.w), std::fmin(r.y, r.y + r.h), std::fabs(r.w), std::fabs(r.h)},
-                     order});
-            }
-            for (SceneObject* c : e.children())
-                visit(*c, f);
-        };
+    const auto rootsEnd = uiRoots.begin() + static_cast<std::ptrdiff_t>(rootCount);
+    std::sort(uiRoots.begin(), rootsEnd, [](const UiRoot& x, const UiRoot& y) { return x.at < y.at; });
+    for (auto it = uiRoots.begin(); it != rootsEnd; ++it) {
+        SceneObject& o = *it->object;
+        const float factor = it->canvas->scaleFactor();
         ScreenRect screen{0, 0, static_cast<float>(engine.screenW), static_cast<float>(engine.screenH)};
         Poses::Ui top;
         if (!Poses::uiChild(Poses::Ui{}, o, screen, factor, now, top))
             continue;
         for (SceneObject* c : o.children())
-            visit(*c, top);
+            addUiTargets(*c, top, it->canvas->sortingOrder, factor, now);
     }
+}
+
+void PressRouter::addUiTargets(SceneObject& e, const Poses::Ui& above, int order, float factor,
+                               double now) const {
+    // Each element's rectangle where its clips and its ancestors' clips put it now, as it is drawn.
+    ScreenRect laid;
+    Poses::Ui f;
+    if (!e.activeInHierarchy() || !Canvas::screenRect(e, laid) ||
+        !Poses::uiChild(above, e, laid, factor, now, f))
+        return;
+    bool target = false;
+    if (auto* b = e.get<Button>(); b && b->enabled())
+        target = true;
+    if (auto* img = e.get<Image>(); img && img->enabled() && img->raycastTarget)
+        target = true;
+    if (auto* t = e.get<Text>(); t && t->enabled() && t->raycastTarget)
+        target = true;
+    if (target) {
+        ScreenRect r = f.place(laid);
+        uiTargets.push_back(
+            {&e,
+             {std::fmin(r.x, r.x + r.w), std::fmin(r.y, r.y + r.h), std::fabs(r.w), std::fabs(r.h)},
+             order});
+    }
+    for (SceneObject* c : e.children())
+        addUiTargets(*c, f, order, factor, now);
 }
 
 SceneObject* PressRouter::uiHit(Vec2 p) const {

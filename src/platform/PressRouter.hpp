@@ -3,6 +3,7 @@
 #include "platform/InputState.hpp"
 #include "platform/Math.hpp"
 #include "platform/ObjectRef.hpp"
+#include "platform/Poses.hpp"
 
 #include <vector>
 
@@ -85,11 +86,18 @@ private:
     /// Builds the cache unless it was built at this game time and nothing has changed since.
     void freshHitCache() const;
     void buildHitCache() const;
+    void addUiTargets(SceneObject& e, const Poses::Ui& above, int order, float factor, double now) const;
+    struct UiRoot {
+        std::vector<std::size_t> at; ///< Its place in the hierarchy, root first.
+        SceneObject* object = nullptr;
+        Canvas* canvas = nullptr;
+    };
     mutable bool hitCacheValid = false;
     mutable const EventSystem* hitCacheSystem = nullptr;
     mutable double hitCacheTime = 0; ///< Game time the poses were taken at.
     mutable std::vector<UiTarget> uiTargets;
     mutable std::vector<AreaShape> areaShapes;
+    mutable std::vector<UiRoot> uiRoots; ///< The first entries are this build's; the rest keep capacity.
 };
 
 } // namespace reef

@@ -14,11 +14,12 @@ SceneObject::SceneObject(Engine* engine, std::string objectName)
 SceneObject::~SceneObject() {
     for (SceneObject* c : childList)
         delete c;
-    ObjectRef::releaseSlot(slot);
+    if (slot)
+        ObjectRef::releaseSlot(slot);
 }
 
 void SceneObject::setActive(bool on) {
-    if (selfActive == on)
+    if (selfActive == on || gone)
         return;
     selfActive = on;
     if (!inWorld)
@@ -31,7 +32,7 @@ void SceneObject::setActive(bool on) {
 
 void SceneObject::refreshActive(bool parentActive, std::vector<Component*>& enabled,
                                 std::vector<Component*>& disabled) {
-    bool now = parentActive && selfActive;
+    bool now = parentActive && selfActive && !gone;
     if (now == hierarchyActive)
         return;
     hierarchyActive = now;
@@ -75,6 +76,8 @@ SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view s
         if (!l)
             continue;
         for (SceneObject* c : *l) {
+            if (c->isGone())
+                continue;
             if (c->name == want) {
                 if (index < 0 || seen == index)
                     return c;
@@ -87,7 +90,7 @@ SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view s
         for (const auto* l : {&list, more})
             if (l)
                 for (SceneObject* c : *l)
-                    if (c->name == seg)
+                    if (!c->isGone() && c->name == seg)
                         return c;
     return nullptr;
 }

@@ -108,6 +108,9 @@ public:
     std::uint32_t slotIndex() const { return slot; }
     /// True when destruction is pending.
     bool destroying() const { return destroyPending; }
+    /// True once destroyed: handles read as gone; it stays in its parent's list until the frame's
+    /// destruction step ends.
+    bool isGone() const { return gone; }
     /// True for the prototypes of templates (never active in the world).
     bool isTemplate() const { return templateProto; }
 
@@ -129,6 +132,8 @@ private:
     bool templateProto = false;
     bool survivor = false;
     bool inWorld = false;
+    bool gone = false;          ///< Destroyed; still in its parent's list until the engine's sweep.
+    bool sweepChildren = false; ///< Has gone children in its list (the engine's sweep removes them).
 };
 
 } // namespace reef

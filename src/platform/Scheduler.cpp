@@ -54,6 +54,7 @@ std::uint64_t Scheduler::start(Component& owner, Routine routine) {
     std::uint64_t id = nextId++;
     entries.push_back(Entry{h, &owner, id});
     ++owner.routineCount;
+    owner.lastRoutineId = id;
     ++walking;
     // Eager first step: run up to the first wait inside the caller's step.
     Entry copy = entries.back();
@@ -108,13 +109,28 @@ bool Scheduler::isRunning(std::uint64_t id) const {
     return it != entries.end() && it->id == id && !it->done;
 }
 
-void Scheduler::stopOwnedBy(const Component& owner) {
+void Scheduler::stopOwnedBy(const Component& owner, bool freeNow) {
     if (owner.routineCount == 0)
         return;
+    endOwnedBy(owner);
+    if (freeNow)
+        compact();
+}
+
+void Scheduler::endOwnedBy(const Component& owner) {
+    // Most owners run one routine, their latest: found by its id, so that ending a board of copies in
+    // their entrance does not walk every routine once per copy.
+    if (owner.routineCount == 1) {
+        auto it = std::lower_bound(entries.begin(), entries.end(), owner.lastRoutineId,
+                                   [](const Entry& x, std::uint64_t want) { return x.id < want; });
+        if (it != entries.end() && it->id == owner.lastRoutineId && !it->done && it->owner == &owner) {
+            finish(*it);
+            return;
+        }
+    }
     for (auto& e : entries)
         if (!e.done && e.owner == &owner)
             finish(e);
-    compact();
 }
 
 void Scheduler::stop(std::uint64_t id) {
@@ -133,6 +149,10 @@ void Scheduler::clear() {
     }
     invocations.clear();
     needsCompact = true;
+    compact();
+}
+
+void Scheduler::collect() {
     compact();
 }
 

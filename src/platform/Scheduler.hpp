@@ -20,8 +20,9 @@ public:
     std::uint64_t start(Component& owner, Routine routine);
     /// True while the routine with this id is suspended.
     bool isRunning(std::uint64_t id) const;
-    /// Ends every routine that `owner` started.
-    void stopOwnedBy(const Component& owner);
+    /// Ends every routine that `owner` started. With `freeNow` false their frames wait for collect() (or
+    /// the next pass), so that ending the routines of many owners costs one walk of the list, not one each.
+    void stopOwnedBy(const Component& owner, bool freeNow = true);
     /// Ends one routine.
     void stop(std::uint64_t id);
     /// Ends every routine and drops every delayed call.
@@ -45,7 +46,8 @@ public:
     std::uint64_t frame = 0; ///< Frames run so far.
     std::uint64_t fixedSteps = 0;
 
-    std::size_t routineCount() const { return entries.size(); }
+    /// Frees the frames of routines that ended since the last pass.
+    void collect();
 
 private:
     struct Entry {
@@ -64,6 +66,7 @@ private:
     };
     void resume(Entry& e);
     void finish(Entry& e);
+    void endOwnedBy(const Component& owner);
     void compact();
     bool ready(const Entry& e, bool fixedPass) const;
 

@@ -28,6 +28,8 @@ struct TypeInfo {
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
     bool hasDrag = false;
+    /// Whether its fields can point at scene objects (-1 until the engine first copies one).
+    mutable signed char holdsRefs = -1;
 
     /// The operation called `name`, or nullptr.
     const MessageEntry* message(std::string_view opName) const {

@@ -84,12 +84,26 @@ public:
     float lastX = -1;
 };
 
+// Notes, when destroyed, whether what it looks at can still be reached by handle and by path.
+class Looker : public BehaviourOf<Looker> {
+public:
+    static constexpr std::string_view typeName = "Looker";
+    ObjectRef other;
+    void reflect(Reflector& r) override { r("other", other); }
+    void onDestroy() override {
+        journal().push_back(std::string("looker sees") + (other ? " handle" : "") +
+                            (engine().findByPath("Board/A") ? " path" : "") +
+                            (engine().find("A") ? " name" : ""));
+    }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         test::registerProbes(w.types());
         w.types().add<FrameProbe>();
         w.types().add<DragProbe>();
+        w.types().add<Looker>();
         takeJournal();
     }
     Engine& e() { return w.engine(); }
@@ -207,6 +221,65 @@ TEST_F(EngineTest, DestructionHappensAtTheEndOfTheFrameOrAfterItsDelay) {
     EXPECT_TRUE(later) << "the delay has not run out";
     w.step(1, 0.02f); // 0.10 s after
     EXPECT_FALSE(later) << "destroyed at the end of the frame in which the delay ran out";
+}
+
+// Many objects end in one frame's destruction step; each ends once, and one already ended is out of
+// reach of the later ones' callbacks.
+TEST_F(EngineTest, ObjectsDestroyedInOneFrameEndOnceAndLeaveTheirListsInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> destroyed; ///< Paths, in the order of the requests.
+        Lines ends; ///< The probes' onDestroy lines, in order (a tree's from its root, children last first).
+        std::vector<std::string> left; ///< The board's children after the frame ("" : no board).
+    } cases[] = {
+        {"siblings", {"Board/A", "Board/C"}, {"a.onDestroy", "c.onDestroy"}, {"B", "D"}},
+        {"the same twice", {"Board/B", "Board/B"}, {"b.onDestroy"}, {"A", "C", "D"}},
+        {"a child, then its parent",
+         {"Board/A", "Board"},
+         {"a.onDestroy", "board.onDestroy", "d.onDestroy", "c.onDestroy", "b.onDestroy"},
+         {""}},
+        {"a parent, then its child",
+         {"Board", "Board/D"},
+         {"board.onDestroy", "d.onDestroy", "c.onDestroy", "b.onDestroy", "a.onDestroy"},
+         {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json kids = json::array();
+        for (std::string n : {"A", "B", "C", "D"})
+            kids.push_back(object(n, json::array({probe(std::string(1, char(n[0] - 'A' + 'a')))})));
+        w.loadScene("A", json::array({object("Board", json::array({probe("board")}), kids)}));
+        w.step();
+        std::vector<SceneObject*> doomed;
+        for (const auto& path : c.destroyed)
+            doomed.push_back(e().findByPath(path));
+        for (SceneObject* o : doomed)
+            e().destroy(o);
+        takeJournal();
+        w.step();
+        Lines ends;
+        for (const auto& line : takeJournal())
+            if (line.find("onDestroy") != std::string::npos)
+                ends.push_back(line);
+        EXPECT_EQ(ends, c.ends);
+        std::vector<std::string> left;
+        if (SceneObject* board = e().findByPath("Board"))
+            for (SceneObject* k : board->children())
+                left.push_back(k->name);
+        else
+            left.push_back("");
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(e().roots().size(), c.left.front().empty() ? 0u : 1u);
+    }
+    // Ended earlier in the same step: neither its handle nor its path reach it.
+    w.loadScene("A", json::array({object("Board", json::array(), json::array({object("A"), object("B")}))}));
+    w.step();
+    w.at("Board/B").add<Looker>().other = ObjectRef(&w.at("Board/A"));
+    e().destroy(&w.at("Board/A"));
+    e().destroy(&w.at("Board/B"));
+    takeJournal();
+    w.step();
+    EXPECT_EQ(takeJournal(), Lines{"looker sees"});
 }
 
 TEST_F(EngineTest, SurvivorsStayAcrossSceneLoadsAndTheRestEnds) {
