@@ -653,6 +653,7 @@ void Engine::retire(SceneObject* object) {
             if (!ch->gone)
                 stack.push_back(ch);
     }
+    object->sweptAlone = true;
     doomed.push_back(object);
     if (SceneObject* p = object->parentObject) {
         if (!p->sweepChildren) {
@@ -667,16 +668,17 @@ void Engine::retire(SceneObject* object) {
 void Engine::sweep() {
     // Routine frames first: their locals may still point into the behaviours they belonged to.
     routines.collect();
-    auto isGone = [](const SceneObject* o) { return o->gone; };
+    // Only what is freed on its own leaves its list: the rest of a destroyed tree goes with its root.
+    auto freedAlone = [](const SceneObject* o) { return o->sweptAlone; };
     for (SceneObject* p : sweepParents) {
-        p->childList.erase(std::remove_if(p->childList.begin(), p->childList.end(), isGone),
+        p->childList.erase(std::remove_if(p->childList.begin(), p->childList.end(), freedAlone),
                            p->childList.end());
         p->sweepChildren = false;
     }
     sweepParents.clear();
     if (sweepRoots) {
-        sceneRoots.erase(std::remove_if(sceneRoots.begin(), sceneRoots.end(), isGone), sceneRoots.end());
-        survivorRoots.erase(std::remove_if(survivorRoots.begin(), survivorRoots.end(), isGone),
+        sceneRoots.erase(std::remove_if(sceneRoots.begin(), sceneRoots.end(), freedAlone), sceneRoots.end());
+        survivorRoots.erase(std::remove_if(survivorRoots.begin(), survivorRoots.end(), freedAlone),
                             survivorRoots.end());
         sweepRoots = false;
     }

@@ -133,7 +133,8 @@ private:
     bool survivor = false;
     bool inWorld = false;
     bool gone = false;          ///< Destroyed; still in its parent's list until the engine's sweep.
-    bool sweepChildren = false; ///< Has gone children in its list (the engine's sweep removes them).
+    bool sweepChildren = false; ///< Has destroyed children in its list (the engine's sweep removes them).
+    bool sweptAlone = false;    ///< Destroyed on its own, not with its parent: the sweep frees it by itself.
 };
 
 } // namespace reef
