@@ -1,0 +1,136 @@
+#include "WebPage.hpp"
+
+#include "platform/Log.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace reef::draw {
+nlohmann::json frameToJson(const Frame&, const Atlas&);
+}
+namespace reef::web {
+std::vector<float> synthesiseClip(const AudioClip&);
+}
+
+namespace reef::web {
+
+namespace {
+
+// Where the module's packed files sit in its file system (the --preload-file targets).
+constexpr const char* dataDir = "/data";
+const std::string artDir = "/art";
+
+} // namespace
+
+WebPage::WebPage()
+    : driver([this](const std::string& key, std::string& error) -> std::unique_ptr<PrefsStore> {
+          // A driver boot with "prefs" naming a storage key keeps that store in the browser's storage.
+          std::string notice;
+          auto s = std::make_unique<TextPrefsStore>(storage, key, notice);
+          if (!notice.empty())
+              Log::write(notice);
+          (void)error;
+          return s;
+      }),
+      sound(synthesiseClip) {}
+
+bool WebPage::start(int w, int h, std::uint32_t seed, std::string& error, std::string& notice) {
+    if (!atlas.load(artDir + "/atlas.json", error) || !metrics.load(artDir + "/text-metrics.json", error))
+        return false;
+    builder = std::make_unique<draw::FrameBuilder>(atlas, metrics);
+    painter = std::make_unique<CanvasPainter>(atlas);
+    store = std::make_unique<TextPrefsStore>(storage, storeKey, notice);
+    width = std::max(1, w);
+    height = std::max(1, h);
+    BootOptions options;
+    options.seed = seed;
+    options.screenWidth = width;
+    options.screenHeight = height;
+    options.dataDir = dataDir;
+    return driver.game().boot(options, store.get(), &host, &app, error);
+}
+
+Engine* WebPage::engine() {
+    return driver.game().booted() ? &driver.game().engine() : nullptr;
+}
+
+void WebPage::frame(double nowMs) {
+    Engine* e = engine();
+    if (!e)
+        return;
+    // The first frame, and the first after the page was hidden, step nothing: the time in between was
+    // not played.
+    float dt = lastMs < 0 ? 0.0f : static_cast<float>((nowMs - lastMs) / 1000.0);
+    lastMs = nowMs;
+    // A driver boot made a new game: the old one's sounds end with it.
+    if (e != lastEngine) {
+        sound.stopAll();
+        lastEngine = e;
+    }
+    if (!hidden && !held) {
+        if (width != e->screenWidth() || height != e->screenHeight())
+            e->setScreenSize(width, height);
+        e->step(dt);
+        sound.handle(e->takeAudioEvents());
+        sound.follow(*e);
+    }
+    painter->paint(builder->build(*e));
+}
+
+void WebPage::pointer(int phase, float x, float y) {
+    Engine* e = engine();
+    if (!e)
+        return;
+    // Canvas pixels from the top-left to pixels from the bottom-left, as the engine counts them.
+    Vec2 p{x, static_cast<float>(e->screenHeight()) - y};
+    switch (phase) {
+    case 0:
+        pressing = true;
+        e->input().pointerDown(p);
+        break;
+    case 1:
+        if (pressing)
+            e->input().pointerMove(p);
+        break;
+    default:
+        // A cancelled touch (the browser took it for a gesture) still lets go of the control.
+        if (pressing)
+            e->input().pointerUp(p);
+        pressing = false;
+        break;
+    }
+}
+
+void WebPage::backKeyEvent(bool down) {
+    if (Engine* e = engine()) {
+        if (down)
+            e->input().pressKey(backKey);
+        else
+            e->input().releaseKey(backKey);
+    }
+}
+
+void WebPage::resize(int w, int h) {
+    width = std::max(1, w);
+    height = std::max(1, h);
+}
+
+void WebPage::visibility(bool nowHidden) {
+    if (nowHidden && !hidden)
+        if (Engine* e = engine(); e && !e->prefs().save())
+            Log::write("The progress was not saved when the page was hidden.");
+    hidden = nowHidden;
+    lastMs = -1;
+}
+
+std::string WebPage::drive(const std::string& line) {
+    return driver.handleLine(line);
+}
+
+std::string WebPage::drawList() {
+    Engine* e = engine();
+    if (!e || !builder)
+        return "null";
+    return draw::frameToJson(builder->build(*e), atlas).dump();
+}
+
+} // namespace reef::web

@@ -1,0 +1,159 @@
+// Starts the game in the canvas and feeds it the page: animation frames, pointer events (mouse and touch
+// alike), the back key (Escape and the phone's back button), the canvas size and the page's visibility.
+(function () {
+  "use strict";
+  var canvas = document.getElementById("game");
+  var notice = document.getElementById("notice");
+  var audio = null;
+  var game = null;
+  var backArmed = false;
+
+  function audioContext() {
+    if (!audio && (window.AudioContext || window.webkitAudioContext)) {
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      audio = new Ctx();
+    }
+    return audio;
+  }
+
+  // The backing store in device pixels, so the game draws sharp at the screen's density.
+  function fitCanvas() {
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+      if (game) game._reef_resize(w, h);
+    }
+  }
+
+  function canvasPoint(e) {
+    var r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * canvas.width / Math.max(1, r.width),
+            (e.clientY - r.top) * canvas.height / Math.max(1, r.height)];
+  }
+
+  // The first touch may start sound, and gives the back button a history entry to take back.
+  function firstGesture() {
+    var ctx = audioContext();
+    if (ctx && ctx.state === "suspended") ctx.resume();
+    if (!backArmed) {
+      backArmed = true;
+      history.pushState({ reefhunt: true }, "");
+    }
+  }
+
+  function pointer(phase) {
+    return function (e) {
+      if (!game || !e.isPrimary) return;
+      e.preventDefault();
+      if (phase === 0) {
+        firstGesture();
+        if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
+      }
+      var p = canvasPoint(e);
+      game._reef_pointer(phase, p[0], p[1]);
+    };
+  }
+
+  function backKey() {
+    game._reef_back(1);
+    game._reef_back(0);
+  }
+
+  function wire() {
+    canvas.addEventListener("pointerdown", pointer(0));
+    canvas.addEventListener("pointermove", pointer(1));
+    canvas.addEventListener("pointerup", pointer(2));
+    canvas.addEventListener("pointercancel", pointer(3));
+    canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+    window.addEventListener("keydown", function (e) {
+      if (e.key === "Escape" && !e.repeat) { firstGesture(); game._reef_back(1); }
+    });
+    window.addEventListener("keyup", function (e) {
+      if (e.key === "Escape") game._reef_back(0);
+    });
+    // The phone's back button takes back the entry made on the first touch; a new one keeps the next.
+    window.addEventListener("popstate", function () {
+      backKey();
+      history.pushState({ reefhunt: true }, "");
+    });
+    document.addEventListener("visibilitychange", function () {
+      game._reef_visibility(document.hidden ? 1 : 0);
+    });
+    window.addEventListener("pagehide", function () { game._reef_visibility(1); });
+    window.addEventListener("resize", fitCanvas);
+    if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(canvas);
+    function frame(now) {
+      fitCanvas();
+      game._reef_frame(now);
+      window.requestAnimationFrame(frame);
+    }
+    window.requestAnimationFrame(frame);
+  }
+
+  function seed() {
+    var m = /[?&]seed=(\d+)/.exec(location.search);
+    return m ? Number(m[1]) >>> 0 : (Date.now() >>> 0) || 1;
+  }
+
+  // The art and the fonts come before the first frame, so it is drawn whole.
+  function font(file, weight) {
+    return new FontFace("ReefSans", "url(" + file + ")", { weight: weight }).load().then(function (f) {
+      document.fonts.add(f);
+    });
+  }
+  var fontsReady = Promise.all([font("reefsans.woff2", "normal"), font("reefsans-bold.woff2", "bold")]);
+  var atlas = new Image();
+  var atlasReady = new Promise(function (done, fail) {
+    atlas.onload = done;
+    atlas.onerror = function () { fail(new Error("the atlas picture did not load")); };
+  });
+  atlas.src = "atlas.png";
+
+  // Where the font puts its baseline in the line's box, measured once it is loaded.
+  function measureFont(game) {
+    var m = document.createElement("canvas").getContext("2d");
+    m.font = "100px ReefSans";
+    var t = m.measureText("Hg");
+    game.reefAscent = (t.fontBoundingBoxAscent || 93) / 100;
+    game.reefDescent = (t.fontBoundingBoxDescent || 24) / 100;
+  }
+
+  Promise.all([ReefHunt({
+    canvas: canvas,
+    print: function (t) { console.log(t); },
+    printErr: function (t) { console.warn(t); },
+    reefAudio: audioContext,
+    reefBuffers: {},
+    reefVoices: {},
+    reefSoundsStarted: 0,
+    reefNotice: function (t) { notice.textContent = t; notice.hidden = false; }
+  }), fontsReady, atlasReady]).then(function (loaded) {
+    game = loaded[0];
+    game.reefAtlas = atlas;
+    measureFont(game);
+    game.drive = function (line) { return game.ccall("reef_drive", "string", ["string"], [line]); };
+    game.hold = function (on) { game._reef_hold(on ? 1 : 0); };
+    window.Module = game;
+    fitCanvas();
+    if (!game._reef_start(canvas.width, canvas.height, seed())) {
+      notice.textContent = "The game could not start; the console says why.";
+      notice.hidden = false;
+      return;
+    }
+    wire();
+    window.reefReady = true;
+  }, function (e) {
+    console.error("reefhunt: the page could not start: " + e);
+    notice.textContent = "The game could not start: " + e;
+    notice.hidden = false;
+  });
+
+  if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("sw.js").catch(function (e) {
+      console.warn("reefhunt: no offline copy: " + e);
+    });
+  }
+})();
