@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+// The bodies are JavaScript: the formatter would split its operators.
+// clang-format off
 namespace {
 
 // A text of its own for the caller (freed with free), or 0 when the key has none.
@@ -14,7 +16,7 @@ EM_JS(char*, reef_storage_read, (const char* key), {
     } catch (e) {
         text = null;
     }
-    if (text == = null)
+    if (text == null)
         return 0;
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
@@ -33,6 +35,7 @@ EM_JS(int, reef_storage_write, (const char* key, const char* text), {
 });
 
 } // namespace
+// clang-format on
 
 namespace reef::web {
 

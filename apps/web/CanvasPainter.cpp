@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+// The bodies are JavaScript: the formatter would split its operators.
+// clang-format off
 namespace {
 
 // The page keeps the canvas's context, the atlas picture and the tinted copies of its cells on Module.
@@ -98,12 +100,12 @@ EM_JS(void, reef_canvas_sprite,
           var ctx = Module.reefCtx;
           var src = Module.reefTinted(sx, sy, sw, sh, r, g, b);
           ctx.globalAlpha = Math.max(0, Math.min(1, a));
-          if (reveal == = 1) {
+          if (reveal == 1) {
               ctx.drawImage(src.img, src.x, src.y, sw * amount, sh, x, y, w * amount, h);
-          } else if (reveal == = 2) {
+          } else if (reveal == 2) {
               ctx.drawImage(src.img, src.x, src.y + sh * (1 - amount), sw, sh * amount, x,
                             y + h * (1 - amount), w, h * amount);
-          } else if (reveal == = 3) {
+          } else if (reveal == 3) {
               var cx = x + w / 2, cy = y + h / 2;
               ctx.save();
               ctx.beginPath();
@@ -113,7 +115,7 @@ EM_JS(void, reef_canvas_sprite,
               ctx.clip();
               ctx.drawImage(src.img, src.x, src.y, sw, sh, x, y, w, h);
               ctx.restore();
-          } else if (angle == = 0 && !flip) {
+          } else if (angle == 0 && !flip) {
               ctx.drawImage(src.img, src.x, src.y, sw, sh, x, y, w, h);
           } else {
               ctx.save();
@@ -138,11 +140,11 @@ EM_JS(void, reef_canvas_text,
           ctx.font = (bold ? "bold " : "") + size + "px ReefSans, sans-serif";
           ctx.fillStyle = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," +
                           Math.round(b * 255) + "," + a + ")";
-          ctx.textAlign = align == = 1 ? "center" : align == = 2 ? "right" : "left";
+          ctx.textAlign = align == 1 ? "center" : align == 2 ? "right" : "left";
           ctx.textBaseline = "alphabetic";
           var ascent = size * Module.reefAscent, descent = size * Module.reefDescent;
           var baseline = y + h / 2 + (ascent - descent) / 2;
-          var tx = align == = 1 ? x + w / 2 : align == = 2 ? x + w : x;
+          var tx = align == 1 ? x + w / 2 : align == 2 ? x + w : x;
           ctx.fillText(UTF8ToString(text), tx, baseline);
           Module.reefCommands++;
       });
@@ -157,7 +159,7 @@ EM_JS(void, reef_canvas_particles,
               var p = (items >> 2) + i * 5;
               var px = f[p], py = f[p + 1], size = f[p + 2], angle = f[p + 3], alpha = f[p + 4];
               ctx.globalAlpha = Math.max(0, Math.min(1, a * alpha));
-              if (angle == = 0) {
+              if (angle == 0) {
                   ctx.drawImage(src.img, src.x, src.y, sw, sh, px - size / 2, py - size / 2, size, size);
               } else {
                   ctx.save();
@@ -171,6 +173,7 @@ EM_JS(void, reef_canvas_particles,
       });
 
 } // namespace
+// clang-format on
 
 namespace reef::web {
 

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+// The bodies are JavaScript: the formatter would split its operators.
+// clang-format off
 namespace {
 
 // noopener: the opened page gets no handle back to the game's tab.
@@ -15,6 +17,7 @@ EM_JS(int, reef_open_tab, (const char* url), {
 });
 
 } // namespace
+// clang-format on
 
 namespace reef::web {
 

@@ -1,12 +1,11 @@
 #include "WebPage.hpp"
 
+#include "FrameJson.hpp"
+
 #include "platform/Log.hpp"
 
 #include <nlohmann/json.hpp>
 
-namespace reef::draw {
-nlohmann::json frameToJson(const Frame&, const Atlas&);
-}
 namespace reef::web {
 std::vector<float> synthesiseClip(const AudioClip&);
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+// The bodies are JavaScript: the formatter would split its operators.
+// clang-format off
 namespace {
 
 // The context and the page's counters live on Module, where the page and its tests can see them.
@@ -19,7 +21,7 @@ EM_JS(void, reef_audio_buffer, (int id, const float* samples, int count, int rat
 
 EM_JS(int, reef_audio_running, (), {
     var ctx = Module.reefAudio();
-    return ctx && ctx.state == = "running" ? 1 : 0;
+    return ctx && ctx.state == "running" ? 1 : 0;
 });
 
 EM_JS(void, reef_audio_start, (int voice, int id, float volume, int loop), {
@@ -30,7 +32,7 @@ EM_JS(void, reef_audio_start, (int voice, int id, float volume, int loop), {
     var src = ctx.createBufferSource();
     var gain = ctx.createGain();
     src.buffer = buffer;
-    src.loop = loop != = 0;
+    src.loop = loop != 0;
     gain.gain.value = volume;
     src.connect(gain);
     gain.connect(ctx.destination);
@@ -62,6 +64,7 @@ EM_JS(void, reef_audio_stop, (int voice), {
 EM_JS(int, reef_audio_playing, (int voice), { return Module.reefVoices[voice] ? 1 : 0; });
 
 } // namespace
+// clang-format on
 
 namespace reef::web {
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+// The bodies are JavaScript: the formatter would split its operators.
+// clang-format off
 namespace {
 
 std::unique_ptr<reef::web::WebPage> page;
@@ -22,6 +24,7 @@ EM_JS(void, reef_show_notice, (const char* text), {
 });
 
 } // namespace
+// clang-format on
 
 extern "C" {
 
