@@ -14,8 +14,7 @@ namespace reef::web {
 
 namespace {
 
-// Where the module's packed files sit in its file system (the --preload-file targets).
-constexpr const char* dataDir = "/data";
+// Where the module's packed art sits in its file system (the --preload-file targets).
 const std::string artDir = "/art";
 
 } // namespace
@@ -44,7 +43,6 @@ bool WebPage::start(int w, int h, std::uint32_t seed, std::string& error, std::s
     options.seed = seed;
     options.screenWidth = width;
     options.screenHeight = height;
-    options.dataDir = dataDir;
     return driver.game().boot(options, store.get(), &host, &app, error);
 }
 

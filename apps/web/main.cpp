@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,8 @@ EMSCRIPTEN_KEEPALIVE const char* reef_draw_list() {
 } // extern "C"
 
 int main() {
-    // The page's script starts the game once the canvas has its size; main only keeps the module alive.
+    // Every boot, the driver's too, reads the data packed into the module.
+    setenv("REEF_DATA", "/data", 1);
+    // The page's script starts the game once the canvas has its size.
     return 0;
 }

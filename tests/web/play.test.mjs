@@ -1,0 +1,241 @@
+// The page in a phone-shaped Chromium: it boots to the menu, a player's taps play a level through, the
+// back button works, and the page's draw list is the desktop build's.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import {
+  classField, drawList, drive, field, hiddenCopies, launch, nativeBuild, openGame, phone, root, scratchHome,
+  serve, shown, site, tapControl, tapPixels, until,
+} from "./support.mjs";
+
+const shots = join(root, "docs", "screenshots");
+let home, server, browser;
+
+before(async () => {
+  home = scratchHome();
+  server = await serve(site);
+  // The sound test counts the buffers started, so the page may start sound without a gesture here.
+  browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  home?.done();
+});
+
+async function phonePage() {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const errors = await openGame(page, server.url + "?seed=1");
+  return { context, page, errors };
+}
+
+// How many pixels of the canvas inside `rect` lie within `slack` of `colour` (0..1 floats).
+async function pixelsLike(page, rect, colour, slack = 40) {
+  return page.evaluate(([[x, y, w, h], c, s]) => {
+    const canvas = document.getElementById("game");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    copy.getContext("2d").drawImage(canvas, 0, 0);
+    const data = copy.getContext("2d").getImageData(Math.floor(x), Math.floor(y), Math.ceil(w), Math.ceil(h)).data;
+    let n = 0;
+    for (let i = 0; i < data.length; i += 4)
+      if (Math.abs(data[i] - c[0] * 255) <= s && Math.abs(data[i + 1] - c[1] * 255) <= s &&
+          Math.abs(data[i + 2] - c[2] * 255) <= s) n++;
+    return n;
+  }, [rect, colour, slack]);
+}
+
+async function waitFrames(page, n = 3) {
+  for (let i = 0; i < n; i++) await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+}
+
+async function intoLevel(page) {
+  await until(async () => (await classField(page, "GeneralSettings", "levelNumber")) >= 1 &&
+    (await drive(page, { cmd: "scene" })).scene === "JSGame", "the level scene");
+  // The task window closes and the copies' entrances play out before the clock runs.
+  await until(async () => (await field(page, "GCIcons", "HOGGameController", "isPaused")) === false,
+    "the level's clock to start", 30000);
+  await page.waitForTimeout(1600);
+}
+
+describe("the page on a phone", () => {
+  test("boots to the main menu with its title and Play drawn where the draw list puts them", async () => {
+    const { context, page, errors } = await phonePage();
+    await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
+    await page.waitForTimeout(1200);
+    const frame = await drawList(page);
+    assert.equal(frame.width, 1170);
+    assert.equal(frame.height, 2532);
+    for (const text of ["REEF HUNT", "PLAY"]) {
+      const run = frame.commands.find((c) => c.kind === "text" && c.text === text);
+      assert.ok(run, `no text run "${text}" in the draw list`);
+      // Boxes may reach past the edges; the part on screen holds the run.
+      const [x0, y0] = [Math.max(0, run.box[0]), Math.max(0, run.box[1])];
+      const x1 = Math.min(frame.width, run.box[0] + run.box[2]), y1 = Math.min(frame.height, run.box[1] + run.box[3]);
+      assert.ok(x1 - x0 > run.size && y1 - y0 > run.size / 2, `"${text}" is off screen`);
+      const box = [x0, y0, x1 - x0, y1 - y0];
+      // The text's own colour shows inside its box: the canvas drew it there.
+      assert.ok(await pixelsLike(page, box, run.colour) > box[2] * box[3] * 0.03, `"${text}" is not drawn in its box`);
+    }
+    mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: join(shots, "web-main-menu.png") });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("a player's taps: Play, the picker, level 1, every copy found, the win panel's coins, Next", async () => {
+    const { context, page, errors } = await phonePage();
+    await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
+    await page.waitForTimeout(800);
+    const coinsBefore = await classField(page, "GeneralSettings", "totalCoins");
+    await tapControl(page, "Canvas/MainPage/ButtonStart");
+    const level1 = "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button";
+    await until(() => shown(page, level1), "the world-1 picker");
+    await page.waitForTimeout(800);
+    await tapControl(page, level1);
+    await intoLevel(page);
+
+    // A tap on a decoy, away from every copy to find, is a wrong press: it costs a second.
+    const copies = await hiddenCopies(page);
+    assert.ok(copies.length > 0, "the level has hidden copies");
+    const controller = (f) => field(page, "GCIcons", "HOGGameController", f);
+    const frame = await drawList(page);
+    const onUi = (x, y) => frame.presses.some((p) => p.ui && x >= p.rect[0] && x <= p.rect[0] + p.rect[2] &&
+      y >= p.rect[1] && y <= p.rect[1] + p.rect[3]);
+    const decoy = (await hiddenCopies(page, false)).find((d) => !onUi(d.x, d.y) &&
+      d.x > 0 && d.y > 0 && d.x < frame.width && d.y < frame.height &&
+      copies.every((c) => Math.hypot(c.x - d.x, c.y - d.y) > 200));
+    assert.ok(decoy, "no decoy clear of the copies to find");
+    const miss = [decoy.x, decoy.y];
+    await page.evaluate(() => window.Module.hold(true));
+    const before = await controller("timeLeft");
+    await tapPixels(page, miss);
+    await drive(page, { cmd: "step", frames: 2, dt: 0.02 });
+    const afterMiss = await controller("timeLeft");
+    assert.ok(before - afterMiss >= 1 && before - afterMiss < 1.2, `a wrong tap took ${before - afterMiss} s`);
+    await page.evaluate(() => window.Module.hold(false));
+
+    for (const c of await hiddenCopies(page)) {
+      await tapPixels(page, [c.x, c.y]);
+      await waitFrames(page, 2);
+    }
+    assert.equal(await controller("foundObjects"), copies.length);
+    await until(() => shown(page, "Canvas/WinnerPanel"), "the win panel", 20000);
+    await until(async () => (await classField(page, "GeneralSettings", "totalCoins")) > coinsBefore,
+      "the win's coins");
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: join(shots, "web-win-panel.png") });
+    await tapControl(page, "Canvas/WinnerPanel/Window/ButtonNext");
+    await until(async () => (await classField(page, "GeneralSettings", "levelNumber")) === 2, "level 2");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("the back button closes a popup on the menu and pauses a level", async (t) => {
+    const { context, page, errors } = await phonePage();
+    await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
+    await page.waitForTimeout(800);
+    const settingsOn = () => field(page, "MainMenuPopupManager", "MainMenuPopupManagerScript", "settingsOn");
+    // The first tap also gives the back button its history entry, as on a phone.
+    await tapControl(page, "Canvas/MainPage/ButtonSettings");
+    await until(async () => (await settingsOn()) === true, "the settings popup");
+    await page.waitForTimeout(600);
+    await page.goBack();
+    await until(async () => (await settingsOn()) === false, "the back button to close the settings");
+    assert.equal((await drive(page, { cmd: "scene" })).scene, "JSMainMenu", "the back button left the page");
+
+    await drive(page, { cmd: "set", class: "GeneralSettings", field: "worldNumber", value: 1 });
+    await drive(page, { cmd: "set", class: "GeneralSettings", field: "levelNumber", value: 1 });
+    await drive(page, { cmd: "load", scene: "JSGame" });
+    await intoLevel(page);
+    const panel = JSON.parse(await page.evaluate(() => window.Module.drive('{"cmd":"find","name":"PausePanel"}')));
+    const hasPanel = JSON.parse(await page.evaluate(() =>
+      window.Module.drive('{"cmd":"object","path":"Canvas/PausePanel"}'))).ok || panel.found;
+    if (!hasPanel) {
+      t.skip("the level scene has no pause panel to open");
+    } else {
+      await page.goBack();
+      await until(async () => (await field(page, "GCIcons", "HOGGameController", "isPaused")) === true,
+        "the back button to pause the level");
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("a find plays its sound", async () => {
+    const { context, page } = await phonePage();
+    await drive(page, { cmd: "step", frames: 30 });
+    await drive(page, { cmd: "set", class: "GeneralSettings", field: "worldNumber", value: 1 });
+    await drive(page, { cmd: "set", class: "GeneralSettings", field: "levelNumber", value: 1 });
+    await drive(page, { cmd: "load", scene: "JSGame" });
+    await intoLevel(page);
+    const [copy] = await hiddenCopies(page);
+    const started = () => page.evaluate(() => window.Module.reefSoundsStarted);
+    const before = await started();
+    await tapPixels(page, [copy.x, copy.y]);
+    await until(async () => (await started()) > before, "a sound buffer to start");
+    await context.close();
+  });
+
+  test("a world-3 level on a phone", async () => {
+    const { context, page, errors } = await phonePage();
+    await drive(page, { cmd: "step", frames: 30 });
+    await drive(page, { cmd: "set", class: "GeneralSettings", field: "worldNumber", value: 3 });
+    await drive(page, { cmd: "set", class: "GeneralSettings", field: "levelNumber", value: 27 });
+    await drive(page, { cmd: "send", path: "TavorindCMS", message: "HideBanner" });
+    await drive(page, { cmd: "load", scene: "JSGame" });
+    await intoLevel(page);
+    const frame = await drawList(page);
+    const sprites = frame.commands.filter((c) => c.kind === "sprite");
+    assert.ok(sprites.length > 100, `only ${sprites.length} sprites in the densest level`);
+    await page.screenshot({ path: join(shots, "web-level-world3.png") });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe("the page and the desktop build", () => {
+  test("draw the same list for the same scripted state", async () => {
+    const script = [
+      { cmd: "boot", seed: 7, screen: [1170, 2532], host: "desktop" },
+      { cmd: "step", frames: 40, dt: 0.02 },
+      { cmd: "set", class: "GeneralSettings", field: "worldNumber", value: 2 },
+      { cmd: "set", class: "GeneralSettings", field: "levelNumber", value: 14 },
+      { cmd: "load", scene: "JSGame" },
+      { cmd: "step", frames: 200, dt: 0.02 },
+    ];
+    const tool = join(nativeBuild, "tests", "web", "reefhunt-drawlist");
+    const out = execFileSync(tool, [join(nativeBuild, "art")],
+      { input: script.map((c) => JSON.stringify(c)).join("\n") + "\n" }).toString().trim().split("\n");
+    const desktop = JSON.parse(out[out.length - 1]);
+
+    const { context, page } = await phonePage();
+    await page.evaluate(() => window.Module.hold(true));
+    for (const c of script) await drive(page, c);
+    const web = await drawList(page);
+    await context.close();
+
+    assert.equal(web.commands.length, desktop.commands.length);
+    assert.ok(web.commands.length > 50, "the scripted level draws little");
+    // Numbers may differ in their last bits (two compilers, two maths libraries); anything else is a fault.
+    const same = (a, b, where) => {
+      if (typeof a === "number" && typeof b === "number") {
+        assert.ok(Math.abs(a - b) <= 0.05 + Math.abs(b) * 1e-4, `${where}: ${a} in the page, ${b} on the desktop`);
+      } else if (Array.isArray(a)) {
+        assert.equal(a.length, b.length, where);
+        a.forEach((x, i) => same(x, b[i], `${where}[${i}]`));
+      } else if (a && typeof a === "object") {
+        assert.deepEqual(Object.keys(a).sort(), Object.keys(b).sort(), where);
+        for (const k of Object.keys(a)) same(a[k], b[k], `${where}.${k}`);
+      } else {
+        assert.equal(a, b, where);
+      }
+    };
+    same(web, desktop, "frame");
+  });
+});

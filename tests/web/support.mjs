@@ -1,0 +1,133 @@
+// What the browser tests share: the built site served on 127.0.0.1, Debian's Chromium in a phone's shape,
+// and the page's driver.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serve } from "../../apps/web/serve.mjs";
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+export const site = process.env.REEF_SITE || join(root, "build", "web", "site");
+export const nativeBuild = process.env.REEF_NATIVE_BUILD || join(root, "build", "release");
+export { serve };
+
+/** A phone: 390 x 844 points at three pixels a point, taps as touches. */
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+const chromiumPath = process.env.REEF_CHROMIUM || "/usr/bin/chromium";
+
+/** A scratch HOME, so the browser's profile and caches stay out of the user's; removed by `done()`. */
+export function scratchHome() {
+  const dir = mkdtempSync(join(tmpdir(), "reefhunt-browser-"));
+  process.env.HOME = dir;
+  return { dir, done: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+/** A headless Chromium; `args` adds switches. */
+export function launch(args = []) {
+  return chromium.launch({ executablePath: chromiumPath, args });
+}
+
+/** A persistent phone context on `profile` (reloads and restarts keep its storage). */
+export function launchPersistent(profile, args = []) {
+  return chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args, ...phone });
+}
+
+/** Opens the game at `url` and waits until it runs; returns the console errors seen so far and later. */
+export async function openGame(page, url) {
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.reefReady === true, null, { timeout: 20000 });
+  return errors;
+}
+
+/** One driver command in the page; throws on an error answer. */
+export async function drive(page, command) {
+  const answer = JSON.parse(await page.evaluate((line) => window.Module.drive(line), JSON.stringify(command)));
+  if (!answer.ok) throw new Error(`${JSON.stringify(command)}: ${answer.error}`);
+  return answer;
+}
+
+/** The page's draw list of the frame as it is now. */
+export async function drawList(page) {
+  return JSON.parse(await page.evaluate(() => window.Module.ccall("reef_draw_list", "string", [], [])));
+}
+
+/** The centre of the press rectangle of the UI object at `path`, in canvas pixels. */
+export async function pressCentre(page, path) {
+  const frame = await drawList(page);
+  const press = frame.presses.find((p) => p.path === path);
+  if (!press) throw new Error(`nothing to press at ${path}; presses: ${frame.presses.map((p) => p.path).join(", ")}`);
+  const [x, y, w, h] = press.rect;
+  return [x + w / 2, y + h / 2];
+}
+
+/** A real tap at canvas pixels (the touchscreen taps in CSS points). */
+export async function tapPixels(page, [x, y]) {
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  await page.touchscreen.tap(x / ratio, y / ratio);
+}
+
+/** Taps the UI control at `path` where the draw list puts it. */
+export async function tapControl(page, path) {
+  await tapPixels(page, await pressCentre(page, path));
+}
+
+/** Polls `check` (an async function) until it is true; fails after `ms`. */
+export async function until(check, what, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+/** A reflected field of a component at `path`. */
+export async function field(page, path, component, name) {
+  return (await drive(page, { cmd: "get", path, component, field: name })).value;
+}
+
+/** A class-wide field. */
+export async function classField(page, cls, name) {
+  return (await drive(page, { cmd: "get", class: cls, field: name })).value;
+}
+
+/** Whether the object at `path` is active in the scene (false when there is none). */
+export async function shown(page, path) {
+  const a = JSON.parse(await page.evaluate((line) => window.Module.drive(line), JSON.stringify({ cmd: "object", path })));
+  return a.ok && a.activeInHierarchy;
+}
+
+/** The level's copies still to find (or with `hidden` false, its decoys), at canvas pixels from the top-left. */
+export async function hiddenCopies(page, hidden = true) {
+  return page.evaluate((hidden) => {
+    const d = (c) => JSON.parse(window.Module.drive(JSON.stringify(c)));
+    const cam = d({ cmd: "object", path: "Main Camera" });
+    const ortho = d({ cmd: "get", path: "Main Camera", component: "Camera", field: "orthographicSize" }).value;
+    const canvas = document.getElementById("game");
+    const W = canvas.width, H = canvas.height;
+    const out = [];
+    const walk = (path) => {
+      const o = d({ cmd: "object", path });
+      if (!o.ok || !o.activeInHierarchy) return;
+      if (o.components.includes("HOGhiddenObject") && o.name.includes("(Clone)") &&
+          d({ cmd: "get", path, component: "HOGhiddenObject", field: "isHidden" }).value === hidden) {
+        const [wx, wy] = o.position;
+        const x = ((wx - cam.position[0]) / (ortho * W / H) + 1) * 0.5 * W;
+        const y = H - ((wy - cam.position[1]) / ortho + 1) * 0.5 * H;
+        out.push({ path, x, y });
+      }
+      const seen = {};
+      for (const name of o.children) {
+        const n = seen[name] = (seen[name] ?? -1) + 1;
+        walk(`${path}/${name}[${n}]`);
+      }
+    };
+    walk("GCIcons/PlayArea");
+    return out;
+  }, hidden);
+}
