@@ -4,11 +4,6 @@
 
 #include "platform/Log.hpp"
 
-#include <nlohmann/json.hpp>
-
-namespace reef::web {
-std::vector<float> synthesiseClip(const AudioClip&);
-}
 
 namespace reef::web {
 
@@ -20,21 +15,26 @@ const std::string artDir = "/art";
 } // namespace
 
 WebPage::WebPage()
-    : driver([this](const std::string& key, std::string& error) -> std::unique_ptr<PrefsStore> {
-          // A driver boot with "prefs" naming a storage key keeps that store in the browser's storage.
-          std::string notice;
-          auto s = std::make_unique<TextPrefsStore>(storage, key, notice);
-          if (!notice.empty())
-              Log::write(notice);
-          (void)error;
-          return s;
-      }),
-      sound(synthesiseClip) {}
+    : driver(
+          [this](const std::string& key, std::string& error) -> std::unique_ptr<PrefsStore> {
+              // A driver boot with "prefs" naming a storage key keeps that store in the browser's storage.
+              std::string notice;
+              auto s = std::make_unique<TextPrefsStore>(storage, key, notice);
+              if (!notice.empty())
+                  Log::write(notice);
+              (void)error;
+              return s;
+          },
+          StandInHost::make),
+      sound(bank) {}
 
 bool WebPage::start(int w, int h, std::uint32_t seed, std::string& error, std::string& notice) {
     if (!atlas.load(artDir + "/atlas.json", error) || !metrics.load(artDir + "/text-metrics.json", error))
         return false;
     builder = std::make_unique<draw::FrameBuilder>(atlas, metrics);
+    std::string soundError;
+    if (!bank.load(Game::defaultDataDir() + "/sounds.json", soundError))
+        Log::write(soundError + " (playing default tones)");
     painter = std::make_unique<CanvasPainter>(atlas);
     store = std::make_unique<TextPrefsStore>(storage, storeKey, notice);
     width = std::max(1, w);

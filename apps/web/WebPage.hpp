@@ -3,13 +3,14 @@
 #include "BrowserStorage.hpp"
 #include "CanvasPainter.hpp"
 #include "FrameBuilder.hpp"
+#include "SoundBank.hpp"
+#include "StandInHost.hpp"
 #include "TextMetrics.hpp"
 #include "TextPrefsStore.hpp"
 #include "WebApp.hpp"
 #include "WebSound.hpp"
 
 #include "game/Driver.hpp"
-#include "platform/DesktopHost.hpp"
 
 #include <memory>
 #include <string>
@@ -56,9 +57,10 @@ private:
     std::unique_ptr<CanvasPainter> painter;
     BrowserStorage storage;
     std::unique_ptr<TextPrefsStore> store;
-    DesktopHost host;
+    StandInHost host;
     WebApp app;
     Driver driver;
+    SoundBank bank;
     WebSound sound;
     Engine* lastEngine = nullptr;
     double lastMs = -1;

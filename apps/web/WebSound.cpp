@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 // The bodies are JavaScript: the formatter would split its operators.
@@ -68,15 +69,15 @@ EM_JS(int, reef_audio_playing, (int voice), { return Module.reefVoices[voice] ? 
 
 namespace reef::web {
 
-WebSound::WebSound(Synth s) : synth(std::move(s)) {}
+WebSound::WebSound(SoundBank& b) : bank(b) {}
 
 int WebSound::bufferFor(const AudioClip& clip) {
     auto it = buffers.find(clip.name);
     if (it != buffers.end())
         return it->second;
     int id = static_cast<int>(buffers.size()) + 1;
-    std::vector<float> samples = synth(clip);
-    reef_audio_buffer(id, samples.data(), static_cast<int>(samples.size()), rate);
+    const std::vector<float>& samples = bank.samples(clip);
+    reef_audio_buffer(id, samples.data(), static_cast<int>(samples.size()), bank.rate());
     buffers[clip.name] = id;
     return id;
 }

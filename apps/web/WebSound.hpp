@@ -1,8 +1,9 @@
 #pragma once
+#include "SoundBank.hpp"
+
 #include "platform/AudioSource.hpp"
 #include "platform/Engine.hpp"
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,12 +15,8 @@ namespace reef::web {
 /// suspended until the player's first touch (the browser's rule); sounds asked for before that are skipped.
 class WebSound {
 public:
-    /// Samples a second of the buffers.
-    static constexpr int rate = 44100;
-    /// Makes the samples of a clip (mono, -1 to 1, at `rate`).
-    using Synth = std::function<std::vector<float>(const AudioClip&)>;
-
-    explicit WebSound(Synth synth);
+    /// Plays the samples that `bank` makes.
+    explicit WebSound(SoundBank& bank);
     /// Starts and stops voices for the engine's audio events.
     void handle(const std::vector<AudioEvent>& events);
     /// Follows the sources: one that is gone, stopped or switched off falls silent; mute and volume apply.
@@ -38,7 +35,7 @@ private:
     void start(const AudioSource* source, const AudioClip& clip, float volume, bool loop, bool oneShot);
     void stop(const Voice& v);
 
-    Synth synth;
+    SoundBank& bank;
     std::map<std::string, int> buffers;
     std::vector<Voice> voices;
     int nextVoice = 1;

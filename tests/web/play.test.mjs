@@ -11,6 +11,7 @@ import {
 } from "./support.mjs";
 
 const shots = join(root, "docs", "screenshots");
+const pausePanel = "Canvas/PausePanel";
 let home, server, browser;
 
 before(async () => {
@@ -136,7 +137,7 @@ describe("the page on a phone", () => {
     await context.close();
   });
 
-  test("the back button closes a popup on the menu and pauses a level", async (t) => {
+  test("the back button closes a popup on the menu and opens the pause panel in a level", async () => {
     const { context, page, errors } = await phonePage();
     await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
     await page.waitForTimeout(800);
@@ -153,16 +154,10 @@ describe("the page on a phone", () => {
     await drive(page, { cmd: "set", class: "GeneralSettings", field: "levelNumber", value: 1 });
     await drive(page, { cmd: "load", scene: "JSGame" });
     await intoLevel(page);
-    const panel = JSON.parse(await page.evaluate(() => window.Module.drive('{"cmd":"find","name":"PausePanel"}')));
-    const hasPanel = JSON.parse(await page.evaluate(() =>
-      window.Module.drive('{"cmd":"object","path":"Canvas/PausePanel"}'))).ok || panel.found;
-    if (!hasPanel) {
-      t.skip("the level scene has no pause panel to open");
-    } else {
-      await page.goBack();
-      await until(async () => (await field(page, "GCIcons", "HOGGameController", "isPaused")) === true,
-        "the back button to pause the level");
-    }
+    await page.goBack();
+    await until(async () => (await field(page, "GCIcons", "HOGGameController", "isPaused")) === true,
+      "the back button to pause the level");
+    await until(() => shown(page, pausePanel), "the pause panel");
     assert.deepEqual(errors, []);
     await context.close();
   });
