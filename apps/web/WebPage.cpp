@@ -4,7 +4,6 @@
 
 #include "platform/Log.hpp"
 
-
 namespace reef::web {
 
 namespace {
@@ -109,6 +108,9 @@ void WebPage::backKeyEvent(bool down) {
 void WebPage::resize(int w, int h) {
     width = std::max(1, w);
     height = std::max(1, h);
+    // A new backing store starts blank, so the next frame must be drawn even if it is unchanged.
+    if (painter)
+        painter->invalidate();
 }
 
 void WebPage::visibility(bool nowHidden) {
