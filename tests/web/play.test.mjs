@@ -84,7 +84,7 @@ describe("the page on a phone", () => {
       assert.ok(await pixelsLike(page, box, run.colour) > box[2] * box[3] * 0.03, `"${text}" is not drawn in its box`);
     }
     mkdirSync(shots, { recursive: true });
-    await page.screenshot({ path: join(shots, "web-main-menu.png") });
+    await page.screenshot({ path: join(shots, "web-main-menu.png"), scale: "css" });
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -130,7 +130,7 @@ describe("the page on a phone", () => {
     await until(async () => (await classField(page, "GeneralSettings", "totalCoins")) > coinsBefore,
       "the win's coins");
     await page.waitForTimeout(1500);
-    await page.screenshot({ path: join(shots, "web-win-panel.png") });
+    await page.screenshot({ path: join(shots, "web-win-panel.png"), scale: "css" });
     await tapControl(page, "Canvas/WinnerPanel/Window/ButtonNext");
     await until(async () => (await classField(page, "GeneralSettings", "levelNumber")) === 2, "level 2");
     assert.deepEqual(errors, []);
@@ -188,7 +188,7 @@ describe("the page on a phone", () => {
     const frame = await drawList(page);
     const sprites = frame.commands.filter((c) => c.kind === "sprite");
     assert.ok(sprites.length > 100, `only ${sprites.length} sprites in the densest level`);
-    await page.screenshot({ path: join(shots, "web-level-world3.png") });
+    await page.screenshot({ path: join(shots, "web-level-world3.png"), scale: "css" });
     assert.deepEqual(errors, []);
     await context.close();
   });
