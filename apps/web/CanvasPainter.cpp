@@ -86,9 +86,10 @@ EM_JS(void, reef_canvas_tinted_js, (), {
             t.fillRect(0, 0, sw, sh);
             t.globalCompositeOperation = "destination-in";
             t.drawImage(atlas, sx, sy, sw, sh, 0, 0, sw, sh);
+            pic = {img: pic, x: 0, y: 0};
             cache.set(key, pic);
         }
-        return {img : pic, x : 0, y : 0};
+        return pic;
     };
 });
 
@@ -118,13 +119,10 @@ EM_JS(void, reef_canvas_sprite,
           } else if (angle == 0 && !flip) {
               ctx.drawImage(src.img, src.x, src.y, sw, sh, x, y, w, h);
           } else {
-              ctx.save();
-              ctx.translate(x + w / 2, y + h / 2);
-              ctx.rotate(angle * Math.PI / 180);
-              if (flip)
-                  ctx.scale(-1, 1);
+              var t = angle * Math.PI / 180, c = Math.cos(t), s = Math.sin(t), m = flip ? -1 : 1;
+              ctx.setTransform(c * m, s * m, -s, c, x + w / 2, y + h / 2);
               ctx.drawImage(src.img, src.x, src.y, sw, sh, -w / 2, -h / 2, w, h);
-              ctx.restore();
+              ctx.setTransform(1, 0, 0, 1, 0, 0);
           }
           Module.reefCommands++;
       });
@@ -162,11 +160,10 @@ EM_JS(void, reef_canvas_particles,
               if (angle == 0) {
                   ctx.drawImage(src.img, src.x, src.y, sw, sh, px - size / 2, py - size / 2, size, size);
               } else {
-                  ctx.save();
-                  ctx.translate(px, py);
-                  ctx.rotate(angle * Math.PI / 180);
+                  var t = angle * Math.PI / 180, c = Math.cos(t), s = Math.sin(t);
+                  ctx.setTransform(c, s, -s, c, px, py);
                   ctx.drawImage(src.img, src.x, src.y, sw, sh, -size / 2, -size / 2, size, size);
-                  ctx.restore();
+                  ctx.setTransform(1, 0, 0, 1, 0, 0);
               }
           }
           Module.reefCommands++;

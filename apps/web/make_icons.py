@@ -22,6 +22,11 @@ def icon(cell, size, share):
     return out
 
 
+def save(img, path):
+    """An icon is opaque: 256 colours keep it as it looks at a fraction of the bytes."""
+    img.convert("RGB").quantize(colors=256, method=Image.Quantize.MEDIANCUT).save(path, optimize=True)
+
+
 def main():
     atlas_png, atlas_json, out_dir = sys.argv[1:4]
     atlas = Image.open(atlas_png).convert("RGBA")
@@ -29,10 +34,10 @@ def main():
     by_name = {c["name"]: c for c in cells}
     chosen = next((by_name[p] for p in PICTURES if p in by_name), cells[0])
     cell = atlas.crop((chosen["x"], chosen["y"], chosen["x"] + chosen["w"], chosen["y"] + chosen["h"]))
-    icon(cell, 192, 0.8).save(f"{out_dir}/icon-192.png", optimize=True)
-    icon(cell, 512, 0.8).save(f"{out_dir}/icon-512.png", optimize=True)
+    save(icon(cell, 192, 0.8), f"{out_dir}/icon-192.png")
+    save(icon(cell, 512, 0.8), f"{out_dir}/icon-512.png")
     # A maskable icon keeps its picture inside the middle circle that every launcher's mask leaves.
-    icon(cell, 512, 0.55).save(f"{out_dir}/icon-maskable-512.png", optimize=True)
+    save(icon(cell, 512, 0.55), f"{out_dir}/icon-maskable-512.png")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "Atlas.hpp"
 #include "FrameBuilder.hpp"
 #include "FrameJson.hpp"
+#include "StandInHost.hpp"
 #include "TextMetrics.hpp"
 
 #include "game/Driver.hpp"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
         std::cerr << "reefhunt-drawlist: " << error << '\n';
         return 1;
     }
-    reef::Driver driver;
+    reef::Driver driver({}, reef::StandInHost::make);
     std::string line;
     while (std::getline(std::cin, line))
         if (!line.empty())

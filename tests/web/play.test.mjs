@@ -125,7 +125,7 @@ describe("the page on a phone", () => {
       await tapPixels(page, [c.x, c.y]);
       await waitFrames(page, 2);
     }
-    assert.equal(await controller("foundObjects"), copies.length);
+    await until(async () => (await controller("foundObjects")) === copies.length, "every copy to count as found");
     await until(() => shown(page, "Canvas/WinnerPanel"), "the win panel", 20000);
     await until(async () => (await classField(page, "GeneralSettings", "totalCoins")) > coinsBefore,
       "the win's coins");
