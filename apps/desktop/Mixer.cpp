@@ -1,9 +1,10 @@
 #include "Mixer.hpp"
 
+#include "LiveSources.hpp"
+
 #include "platform/Messages.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 namespace reef::desktop {
@@ -25,17 +26,7 @@ void Mixer::handle(const std::vector<AudioEvent>& events) {
 }
 
 void Mixer::follow(Engine& engine) {
-    std::set<const AudioSource*> live;
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        if (o.activeInHierarchy())
-            for (const auto& c : o.components())
-                if (auto* s = dynamic_cast<const AudioSource*>(c.get()); s && s->enabled())
-                    live.insert(s);
-        for (const SceneObject* k : o.children())
-            walk(*k);
-    };
-    for (const SceneObject* r : engine.roots())
-        walk(*r);
+    std::set<const AudioSource*> live = liveAudioSources(engine);
     for (auto it = voices.begin(); it != voices.end();) {
         const AudioSource* s = live.count(it->source) ? it->source : nullptr;
         if (!it->oneShot && (!s || !s->playing)) {

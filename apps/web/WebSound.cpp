@@ -1,9 +1,10 @@
 #include "WebSound.hpp"
 
+#include "LiveSources.hpp"
+
 #include <emscripten.h>
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 // The bodies are JavaScript: the formatter would split its operators.
@@ -118,17 +119,7 @@ void WebSound::handle(const std::vector<AudioEvent>& events) {
 void WebSound::follow(Engine& engine) {
     if (voices.empty())
         return;
-    std::set<const AudioSource*> live;
-    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        if (o.activeInHierarchy())
-            for (const auto& c : o.components())
-                if (auto* s = dynamic_cast<const AudioSource*>(c.get()); s && s->enabled())
-                    live.insert(s);
-        for (const SceneObject* k : o.children())
-            walk(*k);
-    };
-    for (const SceneObject* r : engine.roots())
-        walk(*r);
+    std::set<const AudioSource*> live = liveAudioSources(engine);
     for (auto it = voices.begin(); it != voices.end();) {
         const AudioSource* s = live.count(it->source) ? it->source : nullptr;
         if (!reef_audio_playing(it->id) || (!it->oneShot && (!s || !s->playing))) {
