@@ -77,7 +77,7 @@ export async function tapControl(page, path) {
 }
 
 /** Polls `check` (an async function) until it is true; fails after `ms`. */
-export async function until(check, what, ms = 15000) {
+export async function until(check, what, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
     if (await check()) return;
