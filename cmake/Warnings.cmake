@@ -9,9 +9,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(reefhunt_options INTERFACE -Wno-restrict)
 endif()
 if(REEF_SANITIZE)
-  target_compile_options(reefhunt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                    -fno-sanitize-recover=all)
-  target_link_options(reefhunt_options INTERFACE -fsanitize=address,undefined)
+  # GCC's and clang's "undefined" leave out float-to-int overflow, which data and commands can reach.
+  target_compile_options(reefhunt_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                    -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(reefhunt_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()
+if(REEF_FUZZ)
+  # Coverage for libFuzzer in every object; only the fuzz programs link its main. clang 14 cannot emit the
+  # function-type check's prologue for split coroutines under coverage, so that one check is left out.
+  target_compile_options(reefhunt_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 if(EMSCRIPTEN)
   # Bad scene data and failed host calls are thrown and caught; emscripten only catches with -fexceptions.

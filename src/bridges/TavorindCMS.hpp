@@ -37,6 +37,18 @@ public:
     /// Restores every class-wide field to its initial value.
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
+    /// The operations the native host may call: the ad and content service's notices and the input lock.
+    static constexpr std::string_view hostNotices[] = {"onCMSReady",
+                                                       "ValueFromServer",
+                                                       "BannerAlert",
+                                                       "RewardFinished",
+                                                       "isActionLoadedResult",
+                                                       "CurrentTime",
+                                                       "VideoADAlert",
+                                                       "InterstitialStatus",
+                                                       "ReturnedValueFromServer",
+                                                       "TurnOffUserInteraction",
+                                                       "TurnOnUserInteraction"};
 
     /// Creation: takes the class name as the object's name and survives scene loads when asked to.
     void awake() override;

@@ -11,6 +11,8 @@
 #include "platform/ParticleSystem.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -40,6 +42,37 @@ std::string needString(const json& c, const char* key) {
         bad(std::string("\"") + key + "\" must be a string");
     return v.get<std::string>();
 }
+
+// An integer argument from `lo` to `hi`. A fraction, a text or a number past either end is refused: a
+// value that silently wraps or is cut would run a different command from the one written.
+long long integerArg(const json& v, const char* key, long long lo, long long hi) {
+    auto refuse = [&]() -> long long {
+        bad(std::string("\"") + key + "\" is an integer from " + std::to_string(lo) + " to " +
+            std::to_string(hi));
+    };
+    if (v.is_number_unsigned())
+        return v.get<unsigned long long>() <= static_cast<unsigned long long>(hi) ? v.get<long long>()
+                                                                                  : refuse();
+    if (v.is_number_integer()) {
+        long long i = v.get<long long>();
+        return i >= lo && i <= hi ? i : refuse();
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && d >= static_cast<double>(lo) &&
+            d <= static_cast<double>(hi))
+            return static_cast<long long>(d);
+    }
+    return refuse();
+}
+
+long long integerArg(const json& c, const char* key, long long fallback, long long lo, long long hi) {
+    return c.contains(key) ? integerArg(c[key], key, lo, hi) : fallback;
+}
+
+constexpr long long intMin = std::numeric_limits<int>::min();
+constexpr long long intMax = std::numeric_limits<int>::max();
+constexpr long long maxScreenPixels = 100000;
 
 // Finds one field by name and reads or writes it.
 class FieldAccess : public Reflector {
@@ -131,19 +164,27 @@ Engine& Driver::engine() {
 }
 
 std::string Driver::handleLine(const std::string& line) {
-    json command;
+    json answer;
     try {
-        command = json::parse(line);
-    } catch (const json::parse_error& e) {
-        return json{{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}}.dump();
+        answer = handle(json::parse(line));
+    } catch (const json::exception& e) {
+        // Parse errors quote the bad bytes, which need not be UTF-8; the dump below replaces them.
+        answer = {{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}};
     }
-    return handle(command).dump(-1, ' ', false, json::error_handler_t::replace);
+    try {
+        return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        return json{{"ok", false}, {"error", std::string("the answer could not be written: ") + e.what()}}
+            .dump(-1, ' ', false, json::error_handler_t::replace);
+    }
 }
 
 json Driver::handle(const json& command) {
     try {
         if (!command.is_object())
             bad("a command is a JSON object");
+        if (jsonDepth(command, maxJsonDepth) > maxJsonDepth)
+            bad("the command is nested deeper than " + std::to_string(maxJsonDepth) + " levels");
         ToolScope tool(recorder, command);
         json answer = run(command);
         tool.succeeded();
@@ -151,6 +192,8 @@ json Driver::handle(const json& command) {
         return answer;
     } catch (const std::exception& e) {
         return json{{"ok", false}, {"error", e.what()}};
+    } catch (...) {
+        return json{{"ok", false}, {"error", "the command failed"}};
     }
 }
 
@@ -176,18 +219,14 @@ Vec2 Driver::screenPoint(const json& xy) {
 
 json Driver::boot(const json& c) {
     BootOptions options;
-    if (c.contains("seed")) {
-        if (!c["seed"].is_number_integer())
-            bad("\"seed\" must be an integer");
-        options.seed = static_cast<std::uint32_t>(c["seed"].get<long long>());
-    }
+    options.seed = static_cast<std::uint32_t>(
+        integerArg(c, "seed", options.seed, 0, std::numeric_limits<std::uint32_t>::max()));
     if (c.contains("screen")) {
         const json& s = c["screen"];
-        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
-            s[0].get<int>() < 1 || s[1].get<int>() < 1)
+        if (!s.is_array() || s.size() != 2)
             bad("\"screen\" is [width, height] in pixels");
-        options.screenWidth = s[0].get<int>();
-        options.screenHeight = s[1].get<int>();
+        options.screenWidth = static_cast<int>(integerArg(s[0], "screen", 1, maxScreenPixels));
+        options.screenHeight = static_cast<int>(integerArg(s[1], "screen", 1, maxScreenPixels));
     }
     if (c.contains("data"))
         options.dataDir = needString(c, "data");
@@ -291,7 +330,7 @@ json Driver::getOrSet(const json& c, bool set) {
     } else {
         SceneObject& o = objectAt(c);
         std::string type = needString(c, "component");
-        int index = c.value("index", 0);
+        auto index = integerArg(c, "index", 0, 0, intMax);
         Component* comp = nullptr;
         int seen = 0;
         for (const auto& k : o.components())
@@ -456,14 +495,13 @@ json Driver::quitCommand(const json&) {
 
 json Driver::step(const json& c) {
     Engine& e = engine();
-    int frames = c.value("frames", 1);
+    auto frames = static_cast<int>(integerArg(c, "frames", 1, 0, 1000000));
     if (c.contains("dt")) {
-        if (!c["dt"].is_number() || c["dt"].get<float>() < 0)
+        // Written so that NaN fails too.
+        if (!c["dt"].is_number() || !(c["dt"].get<double>() >= 0 && c["dt"].get<double>() <= 1e6))
             bad("\"dt\" is a frame time in seconds");
         lastDt = c["dt"].get<float>();
     }
-    if (frames < 0 || frames > 1000000)
-        bad("\"frames\" is a count from 0 to 1000000");
     stepFrames(frames, lastDt);
     return {{"time", e.time().time}, {"scene", e.activeSceneName()}};
 }
@@ -502,13 +540,8 @@ json Driver::drag(const json& c) {
     Engine& e = engine();
     Vec2 from = screenPoint(need(c, "from"));
     Vec2 to = screenPoint(need(c, "to"));
-    int frames = c.value("frames", 5);
-    if (frames < 1 || frames > 10000)
-        bad("\"frames\" is a count from 1 to 10000");
-    const json& buttonJson = c.contains("button") ? c["button"] : json(0);
-    if (!buttonJson.is_number_integer() || buttonJson.get<int>() < 0 || buttonJson.get<int>() > 2)
-        bad("\"button\" is 0 (left), 1 (right) or 2 (middle)");
-    const int button = buttonJson.get<int>();
+    auto frames = static_cast<int>(integerArg(c, "frames", 5, 1, 10000));
+    const auto button = static_cast<int>(integerArg(c, "button", 0, 0, 2));
     e.input().pointerDown(from, button);
     stepFrames(1, lastDt);
     for (int i = 1; i <= frames; ++i) {
@@ -530,9 +563,7 @@ json Driver::pinch(const json& c) {
         bad("\"from\" and \"to\" are two points each: [[x, y], [x, y]]");
     const Vec2 a0 = screenPoint(from[0]), b0 = screenPoint(from[1]);
     const Vec2 a1 = screenPoint(to[0]), b1 = screenPoint(to[1]);
-    int frames = c.value("frames", 10);
-    if (frames < 1 || frames > 10000)
-        bad("\"frames\" is a count from 1 to 10000");
+    auto frames = static_cast<int>(integerArg(c, "frames", 10, 1, 10000));
     e.input().touchDown(0, a0);
     e.input().touchDown(1, b0);
     stepFrames(1, lastDt);
@@ -561,10 +592,11 @@ json Driver::wheel(const json& c) {
 json Driver::key(const json& c) {
     Engine& e = engine();
     const json& code = need(c, "code");
-    if (!code.is_number_integer())
+    if (!code.is_number())
         bad("\"code\" is a key code");
-    e.input().pressKey(code.get<int>());
-    e.input().releaseKey(code.get<int>());
+    auto key = static_cast<int>(integerArg(code, "code", intMin, intMax));
+    e.input().pressKey(key);
+    e.input().releaseKey(key);
     return json::object();
 }
 
@@ -631,7 +663,7 @@ json Driver::putPref(const json& c) {
     std::string kind = needString(c, "kind");
     const json& v = need(c, "value");
     if (kind == "int" && v.is_number_integer())
-        e.prefs().setInt(key, v.get<int>());
+        e.prefs().setInt(key, static_cast<int>(integerArg(v, "value", intMin, intMax)));
     else if (kind == "float" && v.is_number())
         e.prefs().setFloat(key, v.get<float>());
     else if (kind == "string" && v.is_string())

@@ -46,6 +46,7 @@ bool Game::boot(const BootOptions& options, PrefsStore* prefs, NativeHost* host,
         loader->loadData(dir);
     } catch (const std::exception& e) {
         error = e.what();
+        shutdown();
         return false;
     }
     const SceneEntry* first = nullptr;
@@ -54,12 +55,15 @@ bool Game::boot(const BootOptions& options, PrefsStore* prefs, NativeHost* host,
             first = &s;
     if (!first) {
         error = dir + "/scenes: no scene has build index 0";
+        shutdown();
         return false;
     }
     std::size_t before = Log::lines().size();
     if (!eng->loadSceneNow(first->name)) {
         const auto& lines = Log::lines();
         error = lines.size() > before ? lines.back() : "the first scene could not be loaded";
+        // Nothing half-built stays behind to take commands.
+        shutdown();
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "platform/TypeInfo.hpp"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 
@@ -108,6 +109,8 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
         if constexpr (requires { T::messages(); })
             t.messages = T::messages();
+        if constexpr (requires { T::hostNotices; })
+            t.hostNotices.assign(std::begin(T::hostNotices), std::end(T::hostNotices));
         if constexpr (requires(Reflector & r) { T::reflectStatics(r); })
             t.reflectStatics = &T::reflectStatics;
         if constexpr (requires { T::resetStatics(); })

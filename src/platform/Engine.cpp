@@ -123,6 +123,9 @@ void Engine::setApp(App* a) {
 
 void Engine::callHost(const std::string& method, std::vector<HostArg> args) {
     HostCallRecord record{method, args, false};
+    // Runners that never take the records keep only the latest ones.
+    if (hostCalls.size() >= maxHostCallRecords)
+        hostCalls.erase(hostCalls.begin(), hostCalls.begin() + maxHostCallRecords / 2);
     try {
         nativeHost->call(method, args);
     } catch (...) {
@@ -140,6 +143,17 @@ std::vector<HostCallRecord> Engine::takeHostCalls() {
 }
 
 void Engine::postHostMessage(HostMessage m) {
+    // A runaway host must not eat the memory: a notice's argument is short text, and a frame's queue too.
+    if (hostInbox.size() >= maxQueuedHostNotices) {
+        Log::write("Host notice dropped (too many in one frame): " + m.object.substr(0, 60) + "." +
+                   m.method.substr(0, 60));
+        return;
+    }
+    if (m.arg.size() > maxHostArgBytes) {
+        Log::write("Host notice argument cut to " + std::to_string(maxHostArgBytes) +
+                   " bytes: " + m.object.substr(0, 60) + "." + m.method.substr(0, 60));
+        m.arg.resize(maxHostArgBytes);
+    }
     hostInbox.push_back(std::move(m));
 }
 
@@ -796,8 +810,11 @@ void Engine::deliverHostMessages() {
     if (frameObserver)
         frameObserver->hostMessages(inboxNow);
     for (const auto& m : inboxNow) {
-        if (SceneObject* o = find(m.object))
-            o->sendMessage(m.method, MessageArg{m.arg});
+        // Only the notices the game lists for the host get through; the rest of the game's operations
+        // (resetting the progress, say) are not the host's to call.
+        SceneObject* o = find(m.object);
+        if (!o || o->deliverHostNotice(m.method, MessageArg{m.arg}) == 0)
+            Log::write("Host notice dropped: " + m.object.substr(0, 60) + "." + m.method.substr(0, 60));
     }
     inboxNow.clear();
 }

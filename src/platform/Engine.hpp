@@ -81,8 +81,15 @@ public:
     void callHost(const std::string& method, std::vector<HostArg> args = {});
     /// Host calls since the last take.
     std::vector<HostCallRecord> takeHostCalls();
-    /// Queues a host message for the start of the next frame.
+    /// Queues a host message for the start of the next frame (its argument cut to maxHostArgBytes, at
+    /// most maxQueuedHostNotices a frame). Only the operations its receiver lists as host notices run.
     void postHostMessage(HostMessage m) override;
+    /// The longest argument of a host notice, in bytes.
+    static constexpr std::size_t maxHostArgBytes = 64u << 10;
+    /// Host notices kept for one frame; more are dropped with a log line.
+    static constexpr std::size_t maxQueuedHostNotices = 1024;
+    /// Host call records kept until the next take; older ones go first.
+    static constexpr std::size_t maxHostCallRecords = 1000;
 
     // --- screen ---
     int screenWidth() const { return screenW; }

@@ -2,8 +2,11 @@
 
 #include "platform/SceneObject.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace reef {
 
@@ -11,15 +14,40 @@ using nlohmann::json;
 
 namespace {
 
-std::string shown(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 60)
-        s = s.substr(0, 57) + "...";
-    return s;
+constexpr std::size_t previewChars = 60;
+
+// Writes at most `budget` characters of `v`, a few levels deep: a preview, never the whole value.
+void previewInto(std::string& out, const json& v, std::size_t budget, int levels) {
+    if (out.size() >= budget)
+        return;
+    if (!v.is_structured()) {
+        std::string s = v.is_string() ? json(v.get_ref<const std::string&>().substr(0, budget))
+                                            .dump(-1, ' ', false, json::error_handler_t::replace)
+                                      : v.dump();
+        out += s.substr(0, budget - out.size());
+        return;
+    }
+    bool array = v.is_array();
+    out += array ? '[' : '{';
+    if (levels == 0 && !v.empty()) {
+        out += "...";
+    } else {
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() < budget; ++it) {
+            if (!first)
+                out += ", ";
+            first = false;
+            if (!array)
+                previewInto(out, json(it.key()), budget, 0), out += ": ";
+            previewInto(out, it.value(), budget, levels - 1);
+        }
+    }
+    if (out.size() < budget)
+        out += array ? ']' : '}';
 }
 
 [[noreturn]] void wrong(const std::string& expected, const json& got) {
-    throw FieldError("expected " + expected + ", got " + shown(got));
+    throw FieldError("expected " + expected + ", got " + jsonPreview(got));
 }
 
 float number(const json& v) {
@@ -114,9 +142,9 @@ Color32 color32(const json& v) {
         wrong("an array of 4 integers from 0 to 255", v);
     int c[4] = {255, 255, 255, 255};
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
+        if (!v[i].is_number_integer() || v[i].get<long long>() < 0 || v[i].get<long long>() > 255)
             wrong("an array of 4 integers from 0 to 255", v);
-        c[i] = v[i].get<int>();
+        c[i] = static_cast<int>(v[i].get<long long>());
     }
     return {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]),
             static_cast<std::uint8_t>(c[3])};
@@ -203,6 +231,39 @@ json argToJson(const MessageArg& arg) {
                 return a;
         },
         arg);
+}
+
+std::string jsonPreview(const json& v) {
+    std::string out;
+    previewInto(out, v, previewChars, 3);
+    if (out.size() >= previewChars) {
+        out.resize(previewChars - 3);
+        out += "...";
+    }
+    if (v.is_array())
+        out += " (an array of " + std::to_string(v.size()) + " entries)";
+    else if (v.is_object())
+        out += " (an object of " + std::to_string(v.size()) + " keys)";
+    return out;
+}
+
+std::size_t jsonDepth(const json& v, std::size_t limit) {
+    // A walk with its own stack: the value may be nested far deeper than the call stack allows.
+    std::vector<std::pair<const json*, std::size_t>> todo{{&v, 1}};
+    std::size_t deepest = 0;
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        if (!node->is_structured())
+            continue;
+        deepest = std::max(deepest, depth);
+        if (deepest > limit)
+            return deepest;
+        for (const auto& child : *node)
+            if (child.is_structured())
+                todo.emplace_back(&child, depth + 1);
+    }
+    return deepest;
 }
 
 void fieldFromJson(FieldPtr field, const json& v, const RefLookup& refs) {

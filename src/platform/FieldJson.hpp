@@ -33,6 +33,13 @@ nlohmann::json fieldToJson(FieldPtr field);
 MessageArg argFromJson(const nlohmann::json& value, const RefLookup& refs);
 /// A message argument as JSON.
 nlohmann::json argToJson(const MessageArg& arg);
+/// A short preview of a JSON value for an error line (its start, and the size of an array or object);
+/// never the whole value.
+std::string jsonPreview(const nlohmann::json& value);
+/// Levels of arrays and objects in `value` (a scalar has 0); counting stops past `limit`.
+std::size_t jsonDepth(const nlohmann::json& value, std::size_t limit);
+/// Deepest nesting of arrays and objects a scene file or a driver command may hold.
+inline constexpr std::size_t maxJsonDepth = 100;
 /// Joins a field's path and an error about it: "levels" and "[2].time: expected a number" give
 /// "levels[2].time: expected a number"; a plain message gets ": " in between.
 std::string joinFieldPath(const std::string& where, const std::string& error);

@@ -13,13 +13,21 @@ std::vector<std::string>& sink() {
 bool echo = false;
 // A runaway loop must not eat the memory; old lines go first.
 constexpr std::size_t maxLines = 10000;
+// Nor one line that quotes a huge text.
+constexpr std::size_t maxLineBytes = 4096;
 } // namespace
 
 void Log::write(std::string_view line) {
     auto& s = sink();
     if (s.size() >= maxLines)
         s.erase(s.begin(), s.begin() + maxLines / 2);
-    s.emplace_back(line);
+    if (line.size() > maxLineBytes) {
+        s.emplace_back(std::string(line.substr(0, maxLineBytes)) + " ... (" + std::to_string(line.size()) +
+                       " bytes, cut)");
+        line = s.back();
+    } else {
+        s.emplace_back(line);
+    }
     if (echo)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }

@@ -1,5 +1,9 @@
 #include "platform/PrefsStore.hpp"
 
+#include "platform/Log.hpp"
+
+#include <cstdio>
+
 namespace reef {
 
 const PrefValue* PrefsStore::lookup(std::string_view key) const {
@@ -54,8 +58,16 @@ void PrefsStore::deleteAll() {
 bool PrefsStore::save() {
     if (changes.empty() && !wipeAll)
         return true;
-    if (!commit(wipeAll, changes))
+    std::string why;
+    if (!commit(wipeAll, changes, why)) {
+        ++failures;
+        Log::write("Preferences not saved: " + why);
+        if (!failing)
+            reportFailure(why);
+        failing = true;
         return false;
+    }
+    failing = false;
     if (wipeAll)
         stored.clear();
     for (auto& [key, p] : changes) {
@@ -67,6 +79,12 @@ bool PrefsStore::save() {
     changes.clear();
     wipeAll = false;
     return true;
+}
+
+void PrefsStore::reportFailure(const std::string& why) {
+    std::fprintf(stderr,
+                 "reefhunt: the progress could not be saved (%s); it is kept only until the game ends\n",
+                 why.c_str());
 }
 
 } // namespace reef

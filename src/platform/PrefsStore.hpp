@@ -28,8 +28,11 @@ public:
     /// Removes every key (pending until save).
     void deleteAll();
 
-    /// Commits every pending change at once; false (and nothing committed) when the store failed.
+    /// Commits every pending change at once; false (and nothing committed) when the store failed. The first
+    /// failure after a good save is reported at once (reportFailure); later ones only count.
     bool save();
+    /// Saves that failed since the store was opened (headless runners exit non-zero when there were any).
+    int failedSaves() const { return failures; }
 
     /// The committed values.
     const std::map<std::string, PrefValue, std::less<>>& committed() const { return stored; }
@@ -42,8 +45,12 @@ public:
     bool pendingDeleteAll() const { return wipeAll; }
 
 protected:
-    /// Writes the whole change set; the implementation must make it atomic.
-    virtual bool commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes) = 0;
+    /// Writes the whole change set; the implementation must make it atomic. On failure, says why in `why`.
+    virtual bool commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes,
+                        std::string& why) = 0;
+    /// Tells the player that progress is not being kept: one line on the standard error and in the log. A
+    /// store with another place to say it (the web page's console) overrides this.
+    virtual void reportFailure(const std::string& why);
     /// Replaces the committed values (loaders call it when they open).
     void setCommitted(std::map<std::string, PrefValue, std::less<>> values) { stored = std::move(values); }
 
@@ -53,12 +60,16 @@ private:
     std::map<std::string, PrefValue, std::less<>> stored;
     std::map<std::string, Pending, std::less<>> changes;
     bool wipeAll = false;
+    int failures = 0;
+    bool failing = false; ///< The last save failed (reported already).
 };
 
 /// A store that lives only in memory (tests, the in-memory driver boot).
 class MemoryPrefsStore : public PrefsStore {
 protected:
-    bool commit(bool, const std::map<std::string, Pending, std::less<>>&) override { return true; }
+    bool commit(bool, const std::map<std::string, Pending, std::less<>>&, std::string&) override {
+        return true;
+    }
 };
 
 } // namespace reef

@@ -14,20 +14,35 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 json SceneLoader::readJson(const std::string& path) {
-    std::ifstream in(path);
+    // Only a regular file of a sane size: a link to a device or a FIFO would never end (or never start).
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        throw SceneError(path + ": cannot be read (not a regular file)");
+    auto size = fs::file_size(path, ec);
+    if (ec)
+        throw SceneError(path + ": cannot be read");
+    if (size > maxDataFileBytes)
+        throw SceneError(path + ": cannot be read (larger than " + std::to_string(maxDataFileBytes) +
+                         " bytes)");
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         throw SceneError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    json doc;
     try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
         std::string what = e.what();
         // nlohmann prefixes "[json.exception.parse_error.101] "; the rest says where and what.
         auto close = what.find("] ");
         throw SceneError(path +
                          ": bad JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
     }
+    if (jsonDepth(doc, maxJsonDepth) > maxJsonDepth)
+        throw SceneError(path + ": nested deeper than " + std::to_string(maxJsonDepth) + " levels");
+    return doc;
 }
 
 namespace {
@@ -44,8 +59,7 @@ public:
 
     std::unique_ptr<SceneObject> build(const json& o, const std::string& parentPath) {
         if (!o.is_object())
-            fail(parentPath.empty() ? "(root)" : parentPath,
-                 "expected an object, got " + o.dump().substr(0, 60));
+            fail(parentPath.empty() ? "(root)" : parentPath, "expected an object, got " + jsonPreview(o));
         if (!o.contains("name") || !o["name"].is_string())
             fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an object needs a \"name\" string");
         std::string name = o["name"].get<std::string>();
@@ -58,11 +72,11 @@ public:
                 continue;
             } else if (key == "tag") {
                 if (!v.is_string())
-                    fail(path, "tag: expected a string, got " + v.dump());
+                    fail(path, "tag: expected a string, got " + jsonPreview(v));
                 obj->tag = v.get<std::string>();
             } else if (key == "active") {
                 if (!v.is_boolean())
-                    fail(path, "active: expected true or false, got " + v.dump());
+                    fail(path, "active: expected true or false, got " + jsonPreview(v));
                 obj->setActive(v.get<bool>());
             } else if (key == "transform") {
                 readTransform(*obj, v, path);
@@ -176,7 +190,7 @@ private:
         }
         if (c.contains("enabled")) {
             if (!c["enabled"].is_boolean())
-                fail(where + ".enabled", "expected true or false, got " + c["enabled"].dump());
+                fail(where + ".enabled", "expected true or false, got " + jsonPreview(c["enabled"]));
             comp->setEnabled(c["enabled"].get<bool>());
         }
         obj.addComponent(std::move(comp));
@@ -280,7 +294,7 @@ std::vector<Keyframe> track(const json& v, const std::string& file, const std::s
         for (const auto& n : k)
             if (!n.is_number())
                 throw SceneError(file + ": " + clip + "." + name + ": keyframes hold numbers, got " +
-                                 k.dump());
+                                 jsonPreview(k));
         Keyframe f;
         f.time = k[0].get<float>();
         if (k.size() == 2) {
@@ -294,6 +308,26 @@ std::vector<Keyframe> track(const json& v, const std::string& file, const std::s
     }
     return out;
 }
+// The named list of an asset file; an absent list is empty.
+const json& listIn(const json& doc, const char* key, const std::string& file) {
+    static const json none = json::array();
+    if (!doc.is_object())
+        throw SceneError(file + ": expected an object with \"" + key + "\"");
+    if (!doc.contains(key))
+        return none;
+    if (!doc[key].is_array())
+        throw SceneError(file + ": " + key + ": expected an array");
+    return doc[key];
+}
+
+std::string optionalString(const json& o, const char* key, const std::string& fallback,
+                           const std::string& file, const std::string& name) {
+    if (!o.contains(key))
+        return fallback;
+    if (!o[key].is_string())
+        throw SceneError(file + ": " + name + "." + key + ": expected a string, got " + jsonPreview(o[key]));
+    return o[key].get<std::string>();
+}
 } // namespace
 
 void SceneLoader::loadAssets(const std::string& dataDir) {
@@ -301,7 +335,7 @@ void SceneLoader::loadAssets(const std::string& dataDir) {
     std::string clips = dataDir + "/clips.json";
     if (fs::exists(clips)) {
         json doc = readJson(clips);
-        for (const auto& c : doc.value("clips", json::array())) {
+        for (const auto& c : listIn(doc, "clips", clips)) {
             if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
                 throw SceneError(clips + ": a clip needs a \"name\"");
             Clip clip;
@@ -337,20 +371,21 @@ void SceneLoader::loadAssets(const std::string& dataDir) {
     if (fs::exists(sprites)) {
         json doc = readJson(sprites);
         RefLookup none;
-        for (const auto& s : doc.value("sprites", json::array())) {
+        for (const auto& s : listIn(doc, "sprites", sprites)) {
             if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
                 throw SceneError(sprites + ": a sprite needs a \"name\"");
             Sprite sp;
             sp.name = s["name"].get<std::string>();
-            sp.glyph = s.value("glyph", "");
-            sp.shape = s.value("shape", sp.glyph.empty() ? "rect" : "");
-            try {
-                if (s.contains("color"))
-                    fieldFromJson(FieldPtr{&sp.color}, s["color"], none);
-                if (s.contains("size"))
-                    fieldFromJson(FieldPtr{&sp.size}, s["size"], none);
-            } catch (const FieldError& e) {
-                throw SceneError(sprites + ": " + sp.name + ": " + e.what());
+            sp.glyph = optionalString(s, "glyph", "", sprites, sp.name);
+            sp.shape = optionalString(s, "shape", sp.glyph.empty() ? "rect" : "", sprites, sp.name);
+            for (auto [key, field] : {std::pair<const char*, FieldPtr>{"color", FieldPtr{&sp.color}},
+                                      std::pair<const char*, FieldPtr>{"size", FieldPtr{&sp.size}}}) {
+                try {
+                    if (s.contains(key))
+                        fieldFromJson(field, s[key], none);
+                } catch (const FieldError& e) {
+                    throw SceneError(sprites + ": " + joinFieldPath(sp.name + "." + key, e.what()));
+                }
             }
             a.addSprite(std::move(sp));
         }
@@ -358,12 +393,18 @@ void SceneLoader::loadAssets(const std::string& dataDir) {
     std::string sounds = dataDir + "/sounds.json";
     if (fs::exists(sounds)) {
         json doc = readJson(sounds);
-        for (const auto& s : doc.value("sounds", json::array())) {
+        for (const auto& s : listIn(doc, "sounds", sounds)) {
             if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
                 throw SceneError(sounds + ": a sound needs a \"name\"");
             AudioClip clip;
             clip.name = s["name"].get<std::string>();
-            clip.length = s.value("length", 0.2f);
+            clip.length = 0.2f;
+            if (s.contains("length")) {
+                if (!s["length"].is_number())
+                    throw SceneError(sounds + ": " + clip.name + ".length: expected a number, got " +
+                                     jsonPreview(s["length"]));
+                clip.length = s["length"].get<float>();
+            }
             a.addAudio(std::move(clip));
         }
     }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -35,8 +36,11 @@ public:
     std::vector<std::unique_ptr<SceneObject>> buildObjects(const nlohmann::json& objects,
                                                            const std::string& file) const;
 
-    /// Reads a JSON file; throws SceneError naming the file on bad JSON.
+    /// Reads a JSON file; throws SceneError naming the file on bad JSON, nesting deeper than maxJsonDepth,
+    /// or a file that is not regular or larger than maxDataFileBytes.
     static nlohmann::json readJson(const std::string& path);
+    /// The largest data file read, in bytes.
+    static constexpr std::uintmax_t maxDataFileBytes = 16u << 20;
 
 private:
     Engine& engine;

@@ -161,8 +161,18 @@ Component* SceneObject::component(std::string_view typeName) const {
 }
 
 int SceneObject::sendMessage(std::string_view opName, const MessageArg& arg) {
+    return send(opName, arg, false);
+}
+
+int SceneObject::deliverHostNotice(std::string_view opName, const MessageArg& arg) {
+    return send(opName, arg, true);
+}
+
+int SceneObject::send(std::string_view opName, const MessageArg& arg, bool hostNoticesOnly) {
     int count = 0;
     forEachComponent([&](Component& c) {
+        if (hostNoticesOnly && !c.type().takesHostNotice(opName))
+            return;
         if (const MessageEntry* m = c.type().message(opName)) {
             m->invoke(c, arg);
             ++count;

@@ -101,6 +101,9 @@ public:
     /// Runs the operation `name` on every component of this object that has one, at once.
     /// Returns the number of receivers.
     int sendMessage(std::string_view name, const MessageArg& arg = {});
+    /// Runs the operation `name` of a native host notice on every component whose type lists it among
+    /// its host notices (TypeInfo::hostNotices); other operations are not reached. Returns the receivers.
+    int deliverHostNotice(std::string_view name, const MessageArg& arg);
 
     /// The engine this object lives in.
     Engine& engine() const { return *world; }
@@ -115,6 +118,7 @@ public:
     bool isTemplate() const { return templateProto; }
 
 private:
+    int send(std::string_view name, const MessageArg& arg, bool hostNoticesOnly);
     friend class Engine;
     friend class Transform;
     friend class Component;

@@ -4,15 +4,21 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace reef {
 
 namespace {
-constexpr const char* schema =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
-    "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value) WITHOUT ROWID";
+constexpr std::string_view table =
+    "prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value) "
+    "WITHOUT ROWID";
+const std::string schema = "CREATE TABLE IF NOT EXISTS " + std::string(table);
+// How SQLite keeps the statement above in its schema; any other table of that name is not ours.
+const std::string storedSchema = "CREATE TABLE " + std::string(table);
 
 bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     char* msg = nullptr;
@@ -56,19 +62,27 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& path
         return nullptr;
     }
     sqlite3_busy_timeout(store->db, 2000);
-    // Reading the schema first tells a foreign file from a store before anything is written to it.
-    std::string why;
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(store->db, "SELECT name, sql FROM sqlite_master", -1, &check, nullptr);
-    if (rc != SQLITE_OK) {
-        error = path + ": not a preferences store (" + sqlite3_errmsg(store->db) + ")";
+    auto refuse = [&](const std::string& why) {
+        int code = sqlite3_errcode(store->db);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            error = path + ": the preferences store is in use by another program (" + why + ")";
+        else
+            error = path + ": not a preferences store (" + why + ")";
         return nullptr;
-    }
+    };
+    // Everything is checked before anything is written, so a file that is refused stays as it was.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(store->db, "SELECT type, name, sql FROM sqlite_master", -1, &check, nullptr);
+    if (rc != SQLITE_OK)
+        return refuse(sqlite3_errmsg(store->db));
     bool foreign = false, hasTable = false;
     while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const unsigned char* n = sqlite3_column_text(check, 0);
-        std::string name = n ? reinterpret_cast<const char*>(n) : "";
-        if (name == "prefs")
+        auto text = [&](int column) {
+            const unsigned char* t = sqlite3_column_text(check, column);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        std::string type = text(0), name = text(1), sql = text(2);
+        if (type == "table" && name == "prefs" && sql == storedSchema)
             hasTable = true;
         else if (name.rfind("sqlite_", 0) != 0)
             foreign = true;
@@ -76,57 +90,76 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& path
     bool readOk = rc == SQLITE_DONE;
     std::string readError = sqlite3_errmsg(store->db);
     sqlite3_finalize(check);
-    if (!readOk) {
-        error = path + ": not a preferences store (" + readError + ")";
+    if (!readOk)
+        return refuse(readError);
+    if (foreign)
+        return refuse("it holds other tables, views or triggers");
+    if (sqlite3_db_readonly(store->db, "main") == 1) {
+        error = path + ": the preferences store cannot be written (read-only)";
         return nullptr;
     }
-    if (foreign && !hasTable) {
-        error = path + ": not a preferences store (it holds other tables)";
-        return nullptr;
+    // A cut or overwritten page can read as an empty table; the quick check finds it.
+    if (hasTable) {
+        std::string damage;
+        sqlite3_stmt* quick = nullptr;
+        if (sqlite3_prepare_v2(store->db, "PRAGMA quick_check", -1, &quick, nullptr) != SQLITE_OK)
+            return refuse(sqlite3_errmsg(store->db));
+        while ((rc = sqlite3_step(quick)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(quick, 0);
+            std::string line = t ? reinterpret_cast<const char*>(t) : "";
+            if (line != "ok" && damage.empty())
+                damage = line;
+        }
+        if (rc != SQLITE_DONE && damage.empty())
+            damage = sqlite3_errmsg(store->db);
+        sqlite3_finalize(quick);
+        if (!damage.empty())
+            return refuse("damaged: " + damage.substr(0, 200));
     }
+    std::string why;
     if (!exec(store->db, "PRAGMA journal_mode=WAL", &why) ||
-        !exec(store->db, "PRAGMA synchronous=NORMAL", &why) || !exec(store->db, schema, &why)) {
-        error = path + ": not a preferences store (" + why + ")";
-        return nullptr;
-    }
+        !exec(store->db, "PRAGMA synchronous=NORMAL", &why) || !exec(store->db, schema.c_str(), &why))
+        return refuse(why);
     sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(store->db, "SELECT key, kind, value FROM prefs", -1, &read, nullptr) !=
-        SQLITE_OK) {
-        error = path + ": not a preferences store (" + sqlite3_errmsg(store->db) + ")";
-        return nullptr;
-    }
+    if (sqlite3_prepare_v2(store->db, "SELECT key, kind, value FROM prefs", -1, &read, nullptr) != SQLITE_OK)
+        return refuse(sqlite3_errmsg(store->db));
     std::map<std::string, PrefValue, std::less<>> values;
     while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-        // A hand-made table may lack the NOT NULL constraints; a null reads as empty, not as a crash.
         const unsigned char* k = sqlite3_column_text(read, 0);
         const unsigned char* kd = sqlite3_column_text(read, 1);
         std::string key = k ? reinterpret_cast<const char*>(k) : "";
         std::string kind = kd ? reinterpret_cast<const char*>(kd) : "";
-        if (kind == "int")
-            values[key] = static_cast<int>(sqlite3_column_int64(read, 2));
-        else if (kind == "float")
-            values[key] = static_cast<float>(sqlite3_column_double(read, 2));
-        else if (kind == "string") {
+        if (kind == "int") {
+            // Held at the int range's ends: a wrapped value would turn a fortune into a debt.
+            values[key] = static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_column_int64(read, 2),
+                                                                     std::numeric_limits<int>::min(),
+                                                                     std::numeric_limits<int>::max()));
+        } else if (kind == "float") {
+            double d = sqlite3_column_double(read, 2);
+            constexpr double most = std::numeric_limits<float>::max();
+            values[key] = static_cast<float>(std::isnan(d) ? d : std::clamp(d, -most, most));
+        } else {
             const unsigned char* t = sqlite3_column_text(read, 2);
-            values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
+            auto size = static_cast<std::size_t>(sqlite3_column_bytes(read, 2));
+            if (size > maxTextBytes) {
+                Log::write("Stored text under " + key.substr(0, 100) + " cut to " +
+                           std::to_string(maxTextBytes) + " bytes");
+                size = maxTextBytes;
+            }
+            values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "", t ? size : 0);
         }
     }
     sqlite3_finalize(read);
-    if (rc != SQLITE_DONE) {
-        error = path + ": not a preferences store (" + sqlite3_errmsg(store->db) + ")";
-        return nullptr;
-    }
+    if (rc != SQLITE_DONE)
+        return refuse(sqlite3_errmsg(store->db));
     store->setCommitted(std::move(values));
     return store;
 }
 
-bool SqlitePrefsStore::commit(bool deleteAllFirst,
-                              const std::map<std::string, Pending, std::less<>>& changes) {
-    std::string why;
-    if (!exec(db, "BEGIN IMMEDIATE", &why)) {
-        Log::write("Preferences not saved: " + why);
+bool SqlitePrefsStore::commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes,
+                              std::string& why) {
+    if (!exec(db, "BEGIN IMMEDIATE", &why))
         return false;
-    }
     bool ok = true;
     if (deleteAllFirst)
         ok = exec(db, "DELETE FROM prefs", &why);
@@ -163,7 +196,6 @@ bool SqlitePrefsStore::commit(bool deleteAllFirst,
     if (ok && exec(db, "COMMIT", &why))
         return true;
     exec(db, "ROLLBACK");
-    Log::write("Preferences not saved: " + why);
     return false;
 }
 

@@ -23,6 +23,8 @@ struct TypeInfo {
     std::string_view name;
     std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<MessageEntry> messages;
+    /// The operations the native host may call by its notices; every other one is the game's own.
+    std::vector<std::string_view> hostNotices;
     void (*reflectStatics)(Reflector&) = nullptr; ///< Class-wide fields, or nullptr.
     void (*resetStatics)() = nullptr;             ///< Restores class-wide fields to their initial values.
     bool hasUpdate = false;
@@ -37,6 +39,14 @@ struct TypeInfo {
             if (m.name == opName)
                 return &m;
         return nullptr;
+    }
+
+    /// True when the native host may call the operation `opName`.
+    bool takesHostNotice(std::string_view opName) const {
+        for (auto n : hostNotices)
+            if (n == opName)
+                return true;
+        return false;
     }
 
     /// The type information of T (built once).

@@ -192,16 +192,19 @@ std::string GeneralSettings::formatList(const std::vector<int>& list) {
 }
 
 std::vector<int> GeneralSettings::parseList(std::string_view text, std::string_view defaultText,
-                                            std::string_view key) {
+                                            std::string_view key, int lowest, int highest) {
+    const auto count = static_cast<std::size_t>(levelsPerWorld);
     std::vector<std::optional<int>> pieces;
+    pieces.reserve(count);
     bool damaged = false;
     std::size_t begin = 0;
-    while (true) {
+    // Entries past the last level are only counted as damage, so a huge stored text costs no memory.
+    while (pieces.size() <= count) {
         std::size_t end = text.find('#', begin);
         std::string_view piece =
             text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
         int value = 0;
-        if (parseStrictInt(piece, value)) {
+        if (parseStrictInt(piece, value) && value >= lowest && value <= highest) {
             pieces.emplace_back(value);
         } else {
             // Keep the slot so later entries stay at their levels.
@@ -212,7 +215,6 @@ std::vector<int> GeneralSettings::parseList(std::string_view text, std::string_v
             break;
         begin = end + 1;
     }
-    const auto count = static_cast<std::size_t>(levelsPerWorld);
     if (!damaged && pieces.size() == count) {
         std::vector<int> values;
         values.reserve(count);
@@ -225,7 +227,7 @@ std::vector<int> GeneralSettings::parseList(std::string_view text, std::string_v
     // so one bad piece costs one level, not the whole world.
     std::vector<int> defaults;
     if (defaultText != text)
-        defaults = parseList(defaultText, defaultText, key);
+        defaults = parseList(defaultText, defaultText, key, lowest, highest);
     defaults.resize(count, 0);
     std::vector<int> repaired(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -274,9 +276,12 @@ void GeneralSettings::awake() {
 }
 
 void GeneralSettings::GetStarsForWorlds() {
-    World1Stars = parseList(World1LevelState, firstWorldLevelsDefault, firstWorldLevelsKey);
-    World2Stars = parseList(World2LevelState, lockedWorldLevelsDefault, secondWorldLevelsKey);
-    World3Stars = parseList(World3LevelState, lockedWorldLevelsDefault, thirdWorldLevelsKey);
+    World1Stars =
+        parseList(World1LevelState, firstWorldLevelsDefault, firstWorldLevelsKey, lockedState, bestState);
+    World2Stars =
+        parseList(World2LevelState, lockedWorldLevelsDefault, secondWorldLevelsKey, lockedState, bestState);
+    World3Stars =
+        parseList(World3LevelState, lockedWorldLevelsDefault, thirdWorldLevelsKey, lockedState, bestState);
 }
 
 void GeneralSettings::GetScores() {

@@ -4,6 +4,7 @@
 #include "platform/Messages.hpp"
 #include "platform/Reflector.hpp"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ public:
 
     /// Levels in one world; every progress list has this many entries (index = level - 1).
     static constexpr int levelsPerWorld = 27;
+    /// Level-state code of a locked level; a stored state below it is damage.
+    static constexpr int lockedState = -1;
+    /// Level-state code of a level won with every star; a stored state above it is damage.
+    static constexpr int bestState = 3;
     /// Number of worlds (1 to 3).
     static constexpr int worldCount = 3;
 
@@ -60,10 +65,11 @@ public:
     static int levelScore(int world, int level);
     /// Formats a list as its stored text: decimal entries joined by "#".
     static std::string formatList(const std::vector<int>& list);
-    /// Parses a stored list; a damaged text is repaired entry by entry from `defaultText` (27 entries, one
-    /// log line naming `key`).
+    /// Parses a stored list; a damaged text (an entry that is not an int from `lowest` to `highest`, or
+    /// not 27 entries) is repaired entry by entry from `defaultText`, with one log line naming `key`.
     static std::vector<int> parseList(std::string_view text, std::string_view defaultText,
-                                      std::string_view key);
+                                      std::string_view key, int lowest = std::numeric_limits<int>::min(),
+                                      int highest = std::numeric_limits<int>::max());
 
     // --- progress lists (27 entries each, index = level - 1) ---
     /// Level-state codes of world 1: -1 locked, 0 open without a star, 1 to 3 best stars.
@@ -214,6 +220,9 @@ public:
     /// Restores every class-wide field to its initial value.
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
+    /// The operations the native host may call: its connectivity answer and the rating screen's.
+    static constexpr std::string_view hostNotices[] = {"HasInternetConnection", "DontRateDialog",
+                                                       "CloseRateDialog"};
 
     /// Creation: survive scene loads, load the progress, open the main menu.
     void awake() override;

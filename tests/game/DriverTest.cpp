@@ -233,6 +233,14 @@ TEST_F(DriverTest, SendRunsAMessageAtOnceAndHostQueuesOneForTheNextFrame) {
         if (l.find("TakeString") != std::string::npos)
             got.push_back(l);
     EXPECT_EQ(got, (Lines{"gc.TakeString true", "tick.TakeString true"}));
+
+    // The host reaches only the operations its receivers list for it; send still reaches every one.
+    ok({{"cmd", "log"}});
+    ok({{"cmd", "host"}, {"object", "GCIcons"}, {"method", "Ping"}});
+    ok({{"cmd", "step"}});
+    for (const auto& l : takeJournal())
+        EXPECT_EQ(l.find("Ping"), std::string::npos) << l;
+    EXPECT_EQ(ok({{"cmd", "log"}})["lines"], json::array({"Host notice dropped: GCIcons.Ping"}));
     EXPECT_NE(
         fails({{"cmd", "host"}, {"object", "GCIcons"}, {"method", "TakeInt"}, {"arg", 3}}).find("string"),
         std::string::npos);

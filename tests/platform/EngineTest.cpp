@@ -52,6 +52,7 @@ public:
     static std::vector<MessageEntry> messages() {
         return {message<&FrameProbe::Host>("Host"), message<&FrameProbe::Delayed>("Delayed")};
     }
+    static constexpr std::string_view hostNotices[] = {"Host"};
     void awake() override { note("awake"); }
     void onEnable() override { note("onEnable"); }
     void start() override { note("start"); }

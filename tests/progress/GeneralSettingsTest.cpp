@@ -94,6 +94,8 @@ TEST_F(ProgressStore, ADamagedStoredListIsRepairedEntryByEntry) {
         {"an empty text", "FIRST_WORLD_LEVELS", "", levels({0}, -1)},
         {"the first level keeps its own default", "FIRST_WORLD_LEVELS", "x#2", levels({0, 2}, -1)},
         {"an empty score text", "SECOND_WORLD_SCORES", "", levels({}, 0)},
+        {"states outside locked to three stars", "SECOND_WORLD_LEVELS", "7#-5#-2147483648#3#-1#0#4",
+         levels({-1, -1, -1, 3, -1, 0, -1}, -1)},
         {"empty pieces, blanks, plus signs, out of the int range", "FIRST_WORLD_SCORES",
          "10##20# 5#+6#-7#9999999999#2147483647", levels({10, 0, 20, 0, 0, -7, 0, 2147483647}, 0)},
     };

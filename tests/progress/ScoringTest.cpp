@@ -349,6 +349,7 @@ TEST_F(Scoring, HugeStoredValuesCannotOverflowTheTotals) {
     storeString("FIRST_WORLD_LEVELS", huge);
     boot();
     EXPECT_EQ(GS::totalScore, 2147483647);
-    EXPECT_EQ(GS::EarnedStarsPerWorld[0], 2147483647);
-    EXPECT_EQ(GS::hasOneStarOnAll[0], 1);
+    EXPECT_EQ(GS::EarnedStarsPerWorld[0], 0)
+        << "states above three stars are damage, repaired to the defaults";
+    EXPECT_EQ(GS::hasOneStarOnAll[0], 0);
 }

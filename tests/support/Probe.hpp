@@ -37,6 +37,8 @@ public:
 
     void reflect(Reflector& r) override;
     static std::vector<MessageEntry> messages();
+    /// The one operation the native host may call on a probe.
+    static constexpr std::string_view hostNotices[] = {"TakeString"};
 
     void awake() override { note("awake"); }
     void onEnable() override { note("onEnable"); }
