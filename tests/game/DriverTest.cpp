@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+}
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -361,4 +364,54 @@ TEST(DriverCommands, TheReadmeListsEveryCommandOfTheTableAndNoOther) {
     for (const Driver::Command& command : Driver::commands())
         table.insert(std::string(command.name));
     EXPECT_EQ(listed, table);
+}
+
+TEST_F(DriverTest, ALineFromOutsideNeverStopsTheDriver) {
+    bootProbe();
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string set = R"({"cmd":"set","path":"GCIcons","component":"Probe","field":"numbers","value":)";
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* error; ///< A part of the error.
+    } cases[] = {
+        {"a parse error quoting bytes that are not UTF-8", "{\"cmd\": \xc3\xa9}", "bad JSON"},
+        {"a lone byte that is not UTF-8", "\xff", "bad JSON"},
+        {"a number too large for a double", "1e999", "bad JSON"},
+        {"a frame time too large for a double", R"({"cmd":"step","dt":1e400})", "bad JSON"},
+        {"a 400-digit integer", "{\"cmd\":\"step\",\"frames\":" + std::string(400, '9') + "}", "bad JSON"},
+        {"a whole line nested 100000 deep", deep, "a command is a JSON object"},
+        {"a set of a value nested 100000 deep", set + deep + "}", "nested deeper than 100 levels"},
+        {"frames past the int range", R"({"cmd":"step","frames":4294967299})", "\"frames\" is an integer"},
+        {"frames as a huge float", R"({"cmd":"step","frames":1e10})", "\"frames\" is an integer"},
+        {"an index as a huge float",
+         R"({"cmd":"get","path":"GCIcons","component":"Probe","field":"count","index":1e10})",
+         "\"index\" is an integer"},
+        {"an int preference past the int range",
+         R"({"cmd":"putpref","key":"K","kind":"int","value":1099511627776})", "\"value\" is an integer"},
+        {"a seed past 32 bits", R"({"cmd":"boot","seed":4294967296})", "\"seed\" is an integer"},
+        {"a key code past the int range", R"({"cmd":"key","code":4294967297})", "\"code\" is an integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string answer = driver.handleLine(c.line);
+        json a = json::parse(answer, nullptr, false);
+        ASSERT_TRUE(a.is_object()) << "one JSON answer in valid UTF-8: " << answer.substr(0, 200);
+        EXPECT_EQ(a["ok"], false);
+        EXPECT_NE(a["error"].get<std::string>().find(c.error), std::string::npos) << a["error"];
+        EXPECT_LT(answer.size(), 1000u) << "the offending value is not dumped";
+        EXPECT_EQ(ok({{"cmd", "scene"}})["scene"], "Probe") << "the driver reads on";
+    }
+    EXPECT_EQ(ok({{"cmd", "prefs"}})["committed"], json::object()) << "nothing stored by a refused putpref";
+    EXPECT_NE(fails({{"cmd", "step"}, {"dt", std::nan("")}}).find("dt"), std::string::npos) << "NaN is no time";
+}
+
+TEST_F(DriverTest, AFailedBootLeavesNoGameToCommand) {
+    ok({{"cmd", "boot"}, {"data", dataDir}});
+    EXPECT_NE(fails({{"cmd", "boot"}, {"data", "/nonexistent"}}).find("/nonexistent"), std::string::npos);
+    for (const json& c : {json{{"cmd", "load"}, {"scene", "Main"}}, json{{"cmd", "tap"}, {"x", 1}, {"y", 1}},
+                          json{{"cmd", "send"}, {"path", "Main"}, {"message", "Ping"}}}) {
+        SCOPED_TRACE(c.dump());
+        EXPECT_EQ(fails(c).rfind("not booted", 0), 0u);
+    }
 }
