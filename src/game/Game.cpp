@@ -4,6 +4,8 @@
 #include "platform/Log.hpp"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace reef {
 
@@ -18,6 +20,43 @@ Game::~Game() {
 void Game::shutdown() {
     loader.reset();
     eng.reset();
+}
+
+bool Game::checkScenes(const std::string& dir, std::string& error) {
+    // A data mistake in any scene stops the start, not the moment a player first opens that scene.
+    std::vector<std::pair<std::string_view, std::string_view>> opened; // scene, by which type
+    std::vector<const SceneObject*> todo;
+    for (const auto& entry : eng->sceneList()) {
+        LoadedScene built;
+        try {
+            built = loader->buildScene(entry);
+        } catch (const std::exception& e) {
+            error = e.what();
+            return false;
+        }
+        for (const auto& root : built.roots)
+            todo.push_back(root.get());
+        while (!todo.empty()) {
+            const SceneObject* o = todo.back();
+            todo.pop_back();
+            for (const auto& c : o->components())
+                for (std::string_view scene : c->type().scenesLoaded)
+                    opened.emplace_back(scene, c->type().name);
+            for (const SceneObject* k : o->children())
+                todo.push_back(k);
+        }
+    }
+    for (auto [scene, by] : opened) {
+        bool found = false;
+        for (const auto& entry : eng->sceneList())
+            found = found || entry.name == scene;
+        if (!found) {
+            error = dir + "/scenes: no scene called \"" + std::string(scene) + "\", which " +
+                    std::string(by) + " opens";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Game::defaultDataDir() {
@@ -46,6 +85,10 @@ bool Game::boot(const BootOptions& options, PrefsStore* prefs, NativeHost* host,
         loader->loadData(dir);
     } catch (const std::exception& e) {
         error = e.what();
+        shutdown();
+        return false;
+    }
+    if (!checkScenes(dir, error)) {
         shutdown();
         return false;
     }

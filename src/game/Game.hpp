@@ -41,6 +41,9 @@ public:
     static std::string defaultDataDir();
 
 private:
+    /// Builds every scene once and checks that each scene a behaviour opens by name exists.
+    bool checkScenes(const std::string& dir, std::string& error);
+
     TypeRegistry registry;
     std::unique_ptr<Engine> eng;
     std::unique_ptr<SceneLoader> loader;

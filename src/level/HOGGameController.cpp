@@ -168,7 +168,7 @@ int HOGGameController::roundHalfEven(float value) {
         result = lower + 1;
     else if (frac == 0.5)
         result = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
-    return static_cast<int>(result);
+    return clampToInt(result);
 }
 
 std::string HOGGameController::twoDigits(int value) {
@@ -336,6 +336,11 @@ Routine HOGGameController::CreateLevel() {
         foundObjects = 0;
         const float drawn = rng.range(hiddenObjectsRange.x, hiddenObjectsRange.y);
         numberOfHiddenObjects = roundHalfEven(drawn);
+        if (numberOfHiddenObjects > maxCopiesPerLevel) {
+            Log::write("HOGGameController: " + std::to_string(numberOfHiddenObjects) +
+                       " hidden copies held at " + std::to_string(maxCopiesPerLevel));
+            numberOfHiddenObjects = maxCopiesPerLevel;
+        }
 
         const std::size_t templates = objectList.size();
         if (templates == 0) {
@@ -356,15 +361,25 @@ Routine HOGGameController::CreateLevel() {
             HOGhiddenObject* lastPlaced = nullptr;
             HOGhiddenObject* lastHidden = nullptr;
 
-            // A pitch of zero or less would never leave the grid loops.
+            // A pitch of zero or less would never leave the grid loops, and a tiny one would fill the memory.
+            const double decoys = objectGap > 0 ? (std::floor(areaHeight / objectGap) + 1.0) *
+                                                      (std::floor((areaWidth - gapMargin) / objectGap) + 1.0)
+                                                : 0;
             if (!(objectGap > 0)) {
                 Log::write("HOGGameController: object pitch " + std::to_string(objectGap) +
                            " is not positive, no decoys placed");
+            } else if (!(decoys <= maxCopiesPerLevel)) {
+                Log::write("HOGGameController: object pitch " + std::to_string(objectGap) +
+                           " would place more than " + std::to_string(maxCopiesPerLevel) +
+                           " decoys, none placed");
             } else {
                 areaHeightCurrent = 0;
-                while (areaHeightCurrent <= areaHeight) {
+                // An addition too small to move the position ends the row (and the grid) as well.
+                for (float lastY = -INFINITY; areaHeightCurrent <= areaHeight && areaHeightCurrent > lastY;
+                     lastY = areaHeightCurrent, areaHeightCurrent += objectGap) {
                     areaWidthCurrent = gapMargin;
-                    while (areaWidthCurrent <= areaWidth) {
+                    for (float lastX = -INFINITY; areaWidthCurrent <= areaWidth && areaWidthCurrent > lastX;
+                         lastX = areaWidthCurrent, areaWidthCurrent += objectGap) {
                         int pick = static_cast<int>(rng.index(templates));
                         if (pick == hiddenObjectIndex)
                             pick = pick == 0 ? 1 : pick - 1;
@@ -373,9 +388,7 @@ Routine HOGGameController::CreateLevel() {
                         placeCopy(entry(objectList, pick),
                                   Vec3{left.x + areaWidthCurrent, bottom.y + areaHeightCurrent, z}, root,
                                   lastPlaced, false);
-                        areaWidthCurrent += objectGap;
                     }
-                    areaHeightCurrent += objectGap;
                 }
             }
 
@@ -453,7 +466,7 @@ void HOGGameController::showFoundCounter() {
 // --- clock, stars and finds ---
 
 void HOGGameController::drawClock() {
-    setText(TimerText, twoDigits(static_cast<int>(std::round(timeLeft))));
+    setText(TimerText, twoDigits(clampToInt(std::round(timeLeft))));
     if (auto* image = componentOf<Image>(TimerImage))
         image->fillAmount = (1 / totalTime) * timeLeft;
 }
@@ -584,7 +597,7 @@ Routine HOGGameController::Win() {
     attemptOver = true;
     timeUpOn = false;
     PauseTimer();
-    totalScore = static_cast<int>(timeLeft);
+    totalScore = clampToInt(timeLeft);
     if (totalScore <= 0)
         totalScore += 1;
     GeneralSettings* gs = settings();

@@ -22,6 +22,11 @@ public:
     static constexpr std::string_view controllerTag = "GameController";
     static constexpr std::string_view levelScene = "JSGame";
     static constexpr std::string_view menuScene = "JSMainMenu";
+    /// The scenes this behaviour opens by name.
+    static constexpr std::string_view scenesLoaded[] = {levelScene, menuScene};
+    /// The most decoys, and the most hidden copies, one level places; a smaller pitch or a larger count is
+    /// refused with a log line.
+    static constexpr int maxCopiesPerLevel = 10000;
     static constexpr std::string_view totalCoinsKey = "TOTAL_COINS_PREF";
     /// Screens narrower than this aspect (width / height) get the play area fitted.
     static constexpr float narrowAspect = 0.51f;

@@ -17,6 +17,8 @@ public:
     static constexpr std::string_view typeName = "LevelImageHandler";
     /// The scene a pressed open level loads.
     static constexpr std::string_view levelScene = "JSGame";
+    /// The scenes this behaviour opens by name.
+    static constexpr std::string_view scenesLoaded[] = {levelScene};
 
     // Filled when the button first becomes active.
     std::string levelString;       ///< The last two characters of the own name.

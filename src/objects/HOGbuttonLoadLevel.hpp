@@ -24,6 +24,8 @@ public:
     static constexpr std::string_view lastLevelLine = "KRAAAAAAAAJ POBEDIO SIIIIII!!!!!!!";
     static constexpr std::string_view levelScene = "JSGame";
     static constexpr std::string_view menuScene = "JSMainMenu";
+    /// The scenes this behaviour opens by name.
+    static constexpr std::string_view scenesLoaded[] = {levelScene, menuScene};
     /// Worlds of the game; the last one has no next world.
     static constexpr int worldCount = 3;
 

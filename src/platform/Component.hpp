@@ -111,6 +111,8 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.messages = T::messages();
         if constexpr (requires { T::hostNotices; })
             t.hostNotices.assign(std::begin(T::hostNotices), std::end(T::hostNotices));
+        if constexpr (requires { T::scenesLoaded; })
+            t.scenesLoaded.assign(std::begin(T::scenesLoaded), std::end(T::scenesLoaded));
         if constexpr (requires(Reflector & r) { T::reflectStatics(r); })
             t.reflectStatics = &T::reflectStatics;
         if constexpr (requires { T::resetStatics(); })

@@ -83,4 +83,16 @@ struct Mat3 {
 namespace reef {
 /// The inverse of a 3x3 matrix (identity when it is singular).
 Mat3 inverse(const Mat3& a);
+
+/// `v` cut to an int, held at the int range's ends (NaN gives 0): data and the host can hold any number, and
+/// a plain conversion of one outside the range is undefined.
+inline int clampToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 } // namespace reef

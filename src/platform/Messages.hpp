@@ -2,6 +2,7 @@
 #include "platform/Behaviour.hpp"
 #include "platform/Component.hpp"
 #include "platform/Log.hpp"
+#include "platform/Math.hpp"
 #include "platform/MessageArg.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/TypeInfo.hpp"
@@ -32,15 +33,9 @@ template <class C, class R, class A> struct MemberFn<R (C::*)(A)> {
 template <class A> A convertArg(const MessageArg& arg) {
     if constexpr (std::is_same_v<A, int>) {
         if (auto* f = std::get_if<float>(&arg)) {
-            // Arguments come from scene data and the host: a float outside the int range must not be
-            // undefined behaviour, so it is held at the range's ends (and NaN reads 0).
-            if (std::isnan(*f))
-                return 0;
-            if (*f >= 2147483648.0f)
-                return INT_MAX;
-            if (*f <= -2147483648.0f)
-                return INT_MIN;
-            return static_cast<int>(*f);
+            // Arguments come from scene data and the host: a float outside the int range is held at the
+            // range's ends (and NaN reads 0).
+            return clampToInt(*f);
         }
         if (auto* b = std::get_if<bool>(&arg))
             return *b ? 1 : 0;

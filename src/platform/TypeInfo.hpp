@@ -25,6 +25,8 @@ struct TypeInfo {
     std::vector<MessageEntry> messages;
     /// The operations the native host may call by its notices; every other one is the game's own.
     std::vector<std::string_view> hostNotices;
+    /// The scenes this type opens by name; the boot checks that the data has each of them.
+    std::vector<std::string_view> scenesLoaded;
     void (*reflectStatics)(Reflector&) = nullptr; ///< Class-wide fields, or nullptr.
     void (*resetStatics)() = nullptr;             ///< Restores class-wide fields to their initial values.
     bool hasUpdate = false;

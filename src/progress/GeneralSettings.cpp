@@ -331,15 +331,7 @@ void GeneralSettings::CalculateEarnedStars() {
 
 void GeneralSettings::CalculatePoints(float time) {
     float points = std::floor(static_cast<float>(pointsMultiplier) * time);
-    // A float outside the int range has no int value; hold it to the range instead.
-    if (std::isnan(points))
-        points = 0;
-    if (points >= 2147483648.0f)
-        currentPoints = std::numeric_limits<int>::max();
-    else if (points < -2147483648.0f)
-        currentPoints = std::numeric_limits<int>::min();
-    else
-        currentPoints = static_cast<int>(points);
+    currentPoints = clampToInt(points);
 
     std::vector<int>& scores = worldNumber == 1   ? World1Scores
                                : worldNumber == 2 ? World2Scores

@@ -53,6 +53,8 @@ public:
 
     // Scenes opened from here.
     static constexpr std::string_view mainMenuScene = "JSMainMenu";
+    /// The scenes this behaviour opens by name.
+    static constexpr std::string_view scenesLoaded[] = {mainMenuScene};
 
     // --- list helpers (safe for any world or level number) ---
     /// The stars list of world 1 to 3, or nullptr for any other number.

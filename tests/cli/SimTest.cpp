@@ -27,15 +27,20 @@ struct SimRun {
 
 class SimTest : public ::testing::Test {
 protected:
-    SimTest() : dir(scratch.str()) {}
+    SimTest() : dir(scratch.str()) {
+        // The small test game without its scene of test-only behaviours, which the program does not know.
+        data = dir + "/data";
+        fs::copy(std::string(REEF_TEST_DATA) + "/driver", data, fs::copy_options::recursive);
+        fs::remove(data + "/scenes/Probe.json");
+    }
 
     /// Runs reefhunt-sim with `args`, feeding `input` on standard input.
     SimRun sim(const std::string& args, const std::string& input = {}) {
         std::string in = dir + "/in.txt", err = dir + "/err.txt";
         std::ofstream(in) << input;
         // The small test game, so that these runs do not depend on the shipped scenes.
-        std::string command = "REEF_DATA=" + std::string(REEF_TEST_DATA) + "/driver " +
-                              std::string(REEF_SIM) + " " + args + " < " + in + " 2> " + err;
+        std::string command =
+            "REEF_DATA=" + data + " " + std::string(REEF_SIM) + " " + args + " < " + in + " 2> " + err;
         SimRun r;
         FILE* p = popen(command.c_str(), "r");
         EXPECT_NE(p, nullptr);
@@ -54,13 +59,12 @@ protected:
         return r;
     }
     reef::test::ScratchDir scratch{"reef-sim"};
-    std::string dir;
+    std::string dir, data;
 };
 
 } // namespace
 
 TEST_F(SimTest, DriveAnswersEachLineAndGoesOnAfterABadOne) {
-    std::string data = std::string(REEF_TEST_DATA) + "/driver";
     std::string script =
         json{{"cmd", "boot"}, {"data", data}, {"prefs", dir}}.dump() + "\n" + "this is not json\n" +
         "{\"cmd\":\"step\",\"frames\":3,\"dt\":0.02}\n" + "\n" +
@@ -102,8 +106,8 @@ TEST_F(SimTest, RunKeepsThePlayersStoreAndRefusesOneThatIsNotAStore) {
 }
 
 TEST_F(SimTest, RunFindsTheStoreInTheUsersDataFolder) {
-    std::string command = "REEF_DATA=" + std::string(REEF_TEST_DATA) + "/driver XDG_DATA_HOME=" + dir + " " +
-                          std::string(REEF_SIM) + " run --frames 1 > /dev/null";
+    std::string command = "REEF_DATA=" + data + " XDG_DATA_HOME=" + dir + " " + std::string(REEF_SIM) +
+                          " run --frames 1 > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(dir + "/reefhunt/prefs.sqlite"));
 }

@@ -403,7 +403,8 @@ TEST_F(DriverTest, ALineFromOutsideNeverStopsTheDriver) {
         EXPECT_EQ(ok({{"cmd", "scene"}})["scene"], "Probe") << "the driver reads on";
     }
     EXPECT_EQ(ok({{"cmd", "prefs"}})["committed"], json::object()) << "nothing stored by a refused putpref";
-    EXPECT_NE(fails({{"cmd", "step"}, {"dt", std::nan("")}}).find("dt"), std::string::npos) << "NaN is no time";
+    EXPECT_NE(fails({{"cmd", "step"}, {"dt", std::nan("")}}).find("dt"), std::string::npos)
+        << "NaN is no time";
 }
 
 TEST_F(DriverTest, AFailedBootLeavesNoGameToCommand) {

@@ -161,6 +161,46 @@ TEST_F(LevelSetup, UnitPitchFillsEveryRowOfAThreeHighArea) {
     EXPECT_EQ(decoys().size(), 24u);
 }
 
+TEST(LevelSetupLimits, AbsurdTablesAreHeldWithOneLineInsteadOfFillingTheMemory) {
+    struct Case {
+        const char* name;
+        nlohmann::json fields;
+        std::size_t decoys, hidden;
+        const char* timer;
+        const char* line; ///< A part of the one log line.
+    } cases[] = {
+        {"a pitch too small to fit the memory",
+         {{"OBJECT_SIZES", {{1e-7, 0}}}},
+         0,
+         3,
+         "30",
+         "would place more than 10000 decoys"},
+        {"a count of copies past the int range",
+         {{"NUMBER_OF_OBJECTS", {{1e10, 1, 1}}}},
+         12,
+         10000,
+         "30",
+         "hidden copies held at 10000"},
+        {"a level time past the int range", {{"TIMES", {{1e10, 1, 1}}}}, 12, 3, "2147483647", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRig f;
+        Log::take();
+        f.startLevel({.controllerFields = c.fields});
+        f.skipTask();
+        EXPECT_EQ(f.decoys().size(), c.decoys);
+        EXPECT_EQ(f.hiddenCopies().size(), c.hidden);
+        EXPECT_EQ(f.text("Canvas/HUD/TimerText"), c.timer);
+        if (c.line) {
+            int lines = 0;
+            for (const auto& l : Log::take())
+                lines += l.find(c.line) != std::string::npos;
+            EXPECT_EQ(lines, 1);
+        }
+    }
+}
+
 TEST_F(LevelSetup, HiddenCopiesArePressableTargetsInsideTheArea) {
     startLevel();
     auto hidden = hiddenCopies();

@@ -117,6 +117,7 @@ void LevelRig::startLevel(const LevelOptions& o) {
                        {"NUMBER_OF_OBJECTS", {{3, 4, 5}, {2.5, 3.5, 4}, {1, 2, 3}}},
                        {"TIMES", {{30, 40, 50}, {20, 25, 30}, {10, 15, 20}}},
                        {"MOVEMENTS", {{0, 1}, {0, 0}, {1, 0}}}};
+    controller.update(o.controllerFields);
     if (o.withEdges) {
         controller["edgeTop"] = ref("GCIcons/PlayArea/edgeTop");
         controller["edgeBottom"] = ref("GCIcons/PlayArea/edgeBottom");

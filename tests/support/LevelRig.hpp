@@ -60,6 +60,7 @@ struct LevelOptions {
     float areaWidth = 5;
     float areaHeight = 3;
     std::vector<std::string> templates{"Crab", "Fish", "Shell"};
+    nlohmann::json controllerFields = nlohmann::json::object(); ///< Written over the controller's fields.
 };
 
 /// A level built for one test or one case of a table: `LevelRig rig; rig.startLevel({.level = 4});`.
