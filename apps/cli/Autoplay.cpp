@@ -422,9 +422,9 @@ private:
     }
 
     AutoplayResult finish(AutoplayResult result, const std::string& why) {
-        std::vector<int> stars;
+        std::vector<long long> stars;
         for (int w = 1; w <= worldCount; ++w) {
-            int sum = 0;
+            long long sum = 0;
             for (int s : worldStars(w))
                 sum += std::max(0, s);
             stars.push_back(sum);
@@ -505,8 +505,15 @@ AutoplayResult runAutoplay(const AutoplayOptions& options, std::ostream& out, st
     }
     Bot bot(game, options, out, err);
     AutoplayResult result = bot.run();
-    game.engine().prefs().save();
+    // Progress that was not kept must not pass for a good run.
+    bool saved = game.engine().prefs().save();
+    int failed = game.engine().prefs().failedSaves();
     game.shutdown();
+    if (!saved || failed > 0) {
+        err << "autoplay: " << SqlitePrefsStore::fileIn(options.prefsDir) << ": " << failed
+            << " saves failed; the progress was not kept\n";
+        return AutoplayResult::NotSaved;
+    }
     return result;
 }
 

@@ -21,7 +21,7 @@ struct AutoplayOptions {
 };
 
 /// Exit codes of a run.
-enum class AutoplayResult { Finished = 0, Stuck = 1, BadSetup = 2 };
+enum class AutoplayResult { Finished = 0, Stuck = 1, BadSetup = 2, NotSaved = 3 };
 
 /// Plays until the end notice of the last world, the attempt limit, or a dead end. One line per attempt
 /// and a summary go to `out`; problems to `err`.

@@ -11,6 +11,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -77,20 +79,28 @@ int run(const RunOptions& o) {
     }
     for (int i = 0; i < o.frames && !game.engine().app().quitRequested(); ++i)
         game.engine().step(o.dt);
-    bool saved = store->save();
+    bool saved = store->save() && store->failedSaves() == 0;
     std::cout << nlohmann::json{{"scene", game.engine().activeSceneName()},
                                 {"time", game.engine().time().time},
                                 {"store", reef::SqlitePrefsStore::fileIn(dir)}}
                      .dump()
               << '\n';
     if (!saved) {
-        std::cerr << "reefhunt-sim: " << reef::SqlitePrefsStore::fileIn(dir) << ": the store did not save\n";
+        std::cerr << "reefhunt-sim: " << reef::SqlitePrefsStore::fileIn(dir) << ": the store did not save ("
+                  << store->failedSaves() << " failed saves)\n";
         return 1;
     }
     return 0;
 }
 
 } // namespace
+
+// CLI11's ranges let NaN through, since every comparison with it is false.
+const CLI::Validator aNumber(
+    [](std::string& text) -> std::string {
+        return std::isnan(std::strtod(text.c_str(), nullptr)) ? "NaN is not a number here" : "";
+    },
+    "", "aNumber");
 
 int main(int argc, char** argv) {
     CLI::App app{"Reef Hunt without drawing: the automation driver and the bots"};
@@ -125,7 +135,9 @@ int main(int argc, char** argv) {
         "--data-dir", runOptions.dataDir,
         "Folder of prefs.sqlite (default: $XDG_DATA_HOME/reefhunt or ~/.local/share/reefhunt)");
     runCmd->add_option("--frames", runOptions.frames, "Frames to run")->check(CLI::Range(0, 10000000));
-    runCmd->add_option("--dt", runOptions.dt, "Frame time in seconds")->check(CLI::Range(0.0f, 1.0f));
+    runCmd->add_option("--dt", runOptions.dt, "Frame time in seconds")
+        ->check(aNumber)
+        ->check(CLI::Range(0.0f, 1.0f));
     runCmd->add_option("--seed", runOptions.seed, "Seed of the random generator");
 
     reef::AutoplayOptions autoplayOptions;
@@ -134,9 +146,11 @@ int main(int argc, char** argv) {
     autoplayCmd->add_option("--seed", autoplayOptions.seed, "Seed of the game and of the bot's choices");
     autoplayCmd
         ->add_option("--skill", autoplayOptions.skill, "0 to 1: how quickly the bot spots a hidden copy")
+        ->check(aNumber)
         ->check(CLI::Range(0.0f, 1.0f));
     autoplayCmd
         ->add_option("--mistakes", autoplayOptions.mistakes, "0 to 1: share of finds after a wrong press")
+        ->check(aNumber)
         ->check(CLI::Range(0.0f, 1.0f));
     autoplayCmd
         ->add_option("--levels", autoplayOptions.levels, "Stop after this many attempts (0: play to the end)")

@@ -113,8 +113,11 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& path
         if (rc != SQLITE_DONE && damage.empty())
             damage = sqlite3_errmsg(store->db);
         sqlite3_finalize(quick);
-        if (!damage.empty())
-            return refuse("damaged: " + damage.substr(0, 200));
+        if (!damage.empty()) {
+            damage = damage.substr(0, 200);
+            std::replace(damage.begin(), damage.end(), '\n', ' ');
+            return refuse("damaged: " + damage);
+        }
     }
     std::string why;
     if (!exec(store->db, "PRAGMA journal_mode=WAL", &why) ||

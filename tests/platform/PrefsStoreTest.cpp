@@ -1,8 +1,12 @@
 #include "platform/PrefsStore.hpp"
 
+#include "platform/Log.hpp"
+
 #include <gtest/gtest.h>
 
+using reef::Log;
 using reef::MemoryPrefsStore;
+using reef::PrefsStore;
 
 TEST(PrefsStore, AGetOfAMissingKeyOrTheWrongKindAnswersTheDefault) {
     MemoryPrefsStore s;
@@ -38,4 +42,41 @@ TEST(PrefsStore, DeletesArePendingUntilTheSave) {
     ASSERT_TRUE(s.save());
     EXPECT_EQ(s.committed().size(), 1u);
     EXPECT_EQ(s.getInt("C"), 3);
+}
+
+TEST(PrefsStore, AFailedSaveIsReportedAtOnceButNotAgainUntilASaveWorks) {
+    // Fails while `broken` is set, and says so in one line on the standard error the first time.
+    class FlakyStore : public PrefsStore {
+    public:
+        bool broken = true;
+        int reports = 0;
+
+    protected:
+        bool commit(bool, const std::map<std::string, Pending, std::less<>>&, std::string& why) override {
+            why = "disk full";
+            return !broken;
+        }
+        void reportFailure(const std::string& why) override {
+            ++reports;
+            PrefsStore::reportFailure(why);
+        }
+    } store;
+    Log::take();
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+        store.setInt("COINS", frame);
+        EXPECT_FALSE(store.save());
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.reports, 1) << "once, not on every frame";
+    EXPECT_NE(err.find("could not be saved (disk full)"), std::string::npos) << err;
+    EXPECT_EQ(store.failedSaves(), 3) << "runners count every one";
+    EXPECT_TRUE(Log::contains("Preferences not saved: disk full"));
+    EXPECT_EQ(store.getInt("COINS"), 2) << "the change is still pending, not lost";
+    store.broken = false;
+    EXPECT_TRUE(store.save());
+    store.broken = true;
+    store.setInt("COINS", 9);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.reports, 2) << "a new run of failures is reported again";
 }

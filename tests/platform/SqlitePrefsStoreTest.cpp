@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/Log.hpp"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -42,6 +46,27 @@ protected:
 };
 
 constexpr int keysPerSave = 20;
+
+// Runs SQL on a file with SQLite itself, as another program would.
+void sql(const std::string& path, const char* statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// A real store of two pages (8 KiB), closed so that everything is in the main file.
+void storeWithCoins(const std::string& path) {
+    std::string error;
+    auto s = SqlitePrefsStore::open(path, error);
+    ASSERT_TRUE(s) << error;
+    s->setInt("TOTAL_COINS_PREF", 1200);
+    for (int i = 0; i < 40; ++i)
+        s->setString("K" + std::to_string(i), std::string(60, 'x'));
+    ASSERT_TRUE(s->save());
+}
 
 // Saves `round` under every key, in a loop, and reports each save on `fd` once it is committed.
 [[noreturn]] void saveForever(const std::string& path, int fd) {
@@ -133,12 +158,33 @@ TEST_F(SqlitePrefsStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAsItIs) {
          [](const std::string& p) { std::ofstream(p) << "COINS=1200\nthis is my diary, not a database\n"; }},
         {"another program's database",
          [](const std::string& p) {
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(
-                 db, "CREATE TABLE photos(id INTEGER, data BLOB); INSERT INTO photos VALUES(1, x'00ff');",
-                 nullptr, nullptr, nullptr);
-             sqlite3_close(db);
+             sql(p, "CREATE TABLE photos(id INTEGER, data BLOB); INSERT INTO photos VALUES(1, x'00ff');");
+         }},
+        {"another program's database with a table called prefs",
+         [](const std::string& p) {
+             sql(p, "CREATE TABLE prefs(name TEXT, photo BLOB); INSERT INTO prefs VALUES('a', x'00');");
+         }},
+        {"a view called prefs",
+         [](const std::string& p) {
+             sql(p, "CREATE VIEW prefs AS SELECT 'k' AS key, 'int' AS kind, 1 AS value;");
+         }},
+        {"a store with a trigger that aborts every insert",
+         [](const std::string& p) {
+             storeWithCoins(p);
+             sql(p, "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+         }},
+        {"a store cut inside its data page",
+         [](const std::string& p) {
+             storeWithCoins(p);
+             ASSERT_GE(fs::file_size(p), 8192u);
+             fs::resize_file(p, 6000);
+         }},
+        {"a store with its data page overwritten",
+         [](const std::string& p) {
+             storeWithCoins(p);
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096 + 8);
+             f << std::string(200, '\x7f');
          }},
     };
     for (const auto& c : cases) {
@@ -153,6 +199,37 @@ TEST_F(SqlitePrefsStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(contents(path), before) << "the file is not touched";
         EXPECT_FALSE(fs::exists(path + "-wal"));
     }
+}
+
+TEST_F(SqlitePrefsStoreTest, ValuesFromOutsideTheirRangeAreHeldAndHugeTextsCut) {
+    open()->save();
+    const std::string huge(SqlitePrefsStore::maxTextBytes + 10, 'x');
+    sql(path, ("INSERT INTO prefs VALUES('BIG', 'int', 2147483648), ('SMALL', 'int', -4294967296), "
+               "('WRAP', 'int', 4294967796), ('FAR', 'float', 1e300), ('LONG', 'string', '" +
+               huge + "');")
+                  .c_str());
+    reef::Log::take();
+    auto s = open();
+    EXPECT_EQ(s->getInt("BIG"), 2147483647);
+    EXPECT_EQ(s->getInt("SMALL"), -2147483647 - 1);
+    EXPECT_EQ(s->getInt("WRAP"), 2147483647) << "not 500";
+    EXPECT_EQ(s->getFloat("FAR"), std::numeric_limits<float>::max());
+    EXPECT_EQ(s->getString("LONG").size(), SqlitePrefsStore::maxTextBytes);
+    EXPECT_TRUE(reef::Log::contains("Stored text under LONG cut to 1048576 bytes"));
+}
+
+TEST_F(SqlitePrefsStoreTest, AStoreLockedByAnotherProgramIsReportedAsInUse) {
+    open()->save();
+    sqlite3* other = nullptr;
+    sqlite3_open(path.c_str(), &other);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    std::string error;
+    EXPECT_EQ(SqlitePrefsStore::open(path, error), nullptr);
+    EXPECT_EQ(error.rfind(path + ": the preferences store is in use by another program", 0), 0u) << error;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST(SqlitePrefsStoreDir, TheStoreLivesInTheUsersDataFolder) {
