@@ -402,7 +402,7 @@ json Driver::input(const json& c) {
             if (ev.size() != 2 || !ev[1].is_number_integer())
                 bad("a key event is [\"" + kind + "\", code]");
             parsed.push_back({kind == "keydown" ? InputState::Kind::KeyDown : InputState::Kind::KeyUp,
-                              ev[1].get<int>(),
+                              static_cast<int>(integerArg(ev[1], "code", intMin, intMax)),
                               {}});
             continue;
         }
@@ -434,7 +434,8 @@ json Driver::input(const json& c) {
         if (k == InputState::Kind::Wheel)
             parsed.push_back({k, 0, pos, static_cast<float>(ev[3].get<double>())});
         else
-            parsed.push_back({k, ev.size() == 4 ? ev[3].get<int>() : 0, pos});
+            parsed.push_back(
+                {k, ev.size() == 4 ? static_cast<int>(integerArg(ev[3], "button", intMin, intMax)) : 0, pos});
     }
     for (const Parsed& p : parsed) {
         if (p.kind == InputState::Kind::KeyDown)

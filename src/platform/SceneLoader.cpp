@@ -4,6 +4,7 @@
 #include "platform/Log.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -241,6 +242,12 @@ void SceneLoader::registerScenes(const std::string& dir) {
         if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() ||
             !doc.contains("buildIndex") || !doc["buildIndex"].is_number_integer())
             throw SceneError(file + ": a scene needs a \"name\" string and a \"buildIndex\" integer");
+        // A wrapped index would stand in for another scene.
+        const json& index = doc["buildIndex"];
+        if (index.is_number_unsigned() ? index.get<unsigned long long>() > INT_MAX
+                                       : index.get<long long>() < INT_MIN || index.get<long long>() > INT_MAX)
+            throw SceneError(file + ": buildIndex: expected an integer in the int range, got " +
+                             jsonPreview(index));
         engine.registerScene({doc["name"].get<std::string>(), doc["buildIndex"].get<int>(), file});
     }
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 using namespace reef;
 using test::Probe;
 
@@ -85,4 +90,18 @@ TEST_F(SceneLoaderTest, ABrokenSceneLeavesTheCurrentSceneRunning) {
     EXPECT_NE(w.engine().find("Canvas/Panel"), nullptr) << "nothing of the old scene is lost";
     EXPECT_TRUE(
         Log::contains(brokenDir + "wrong_kind.json: GCIcons/Probe.timeLoss: expected a number, got \"abc\""));
+}
+
+TEST_F(SceneLoaderTest, ABuildIndexPastTheIntRangeIsRefusedNotWrapped) {
+    char tmpl[] = "/tmp/reef-scenes-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/Far.json") << R"({"name": "Far", "buildIndex": 1099511627776, "objects": []})";
+    std::string error;
+    try {
+        w.loader().registerScenes(dir);
+    } catch (const SceneError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, dir + "/Far.json: buildIndex: expected an integer in the int range, got 1099511627776");
+    std::filesystem::remove_all(dir);
 }
