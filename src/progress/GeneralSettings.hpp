@@ -70,8 +70,13 @@ public:
     /// Parses a stored list; a damaged text (an entry that is not an int from `lowest` to `highest`, or
     /// not 27 entries) is repaired entry by entry from `defaultText`, with one log line naming `key`.
     static std::vector<int> parseList(std::string_view text, std::string_view defaultText,
-                                      std::string_view key, int lowest = std::numeric_limits<int>::min(),
-                                      int highest = std::numeric_limits<int>::max());
+                                      std::string_view key, int lowest, int highest);
+    /// The same for a list whose entries may be any int (the scores).
+    static std::vector<int> parseList(std::string_view text, std::string_view defaultText,
+                                      std::string_view key) {
+        return parseList(text, defaultText, key, std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max());
+    }
 
     // --- progress lists (27 entries each, index = level - 1) ---
     /// Level-state codes of world 1: -1 locked, 0 open without a star, 1 to 3 best stars.

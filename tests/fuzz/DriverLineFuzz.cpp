@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -32,7 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Never destroyed: the engine's objects must not outlive the engine layer's own statics at exit.
     static reef::Driver* driver = [] {
         auto* d = new reef::Driver;
-        d->handleLine(R"({"cmd":"boot"})");
+        std::string answer = d->handleLine(R"({"cmd":"boot"})");
+        if (answer.find("\"ok\":true") == std::string::npos) {
+            std::fprintf(stderr, "the shipped game does not boot: %s\n", answer.c_str());
+            std::abort();
+        }
         return d;
     }();
     std::string_view rest(reinterpret_cast<const char*>(data), size);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,8 +19,10 @@ struct Booted {
     reef::Game game;
     Booted() {
         std::string error;
-        if (!game.boot({}, &prefs, &host, nullptr, error))
+        if (!game.boot({}, &prefs, &host, nullptr, error)) {
+            std::fprintf(stderr, "the shipped game does not boot: %s\n", error.c_str());
             std::abort();
+        }
         // Past the start-up scene, into the main menu.
         for (int i = 0; i < 150; ++i)
             game.engine().step(0.02f);

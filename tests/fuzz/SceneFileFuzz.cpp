@@ -20,8 +20,10 @@ struct Booted {
     std::string file = "/tmp/reefhunt-fuzz-scene-" + std::to_string(getpid()) + ".json";
     Booted() {
         std::string error;
-        if (!game.boot({}, &prefs, &host, nullptr, error))
+        if (!game.boot({}, &prefs, &host, nullptr, error)) {
+            std::fprintf(stderr, "the shipped game does not boot: %s\n", error.c_str());
             std::abort();
+        }
         game.engine().registerScene({"FuzzScene", 99, file});
     }
 };
