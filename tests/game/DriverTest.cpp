@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-}
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
