@@ -92,9 +92,10 @@ TextPrefsStore::TextPrefsStore(TextSlots& s, std::string k, std::string& notice)
     }
 }
 
-bool TextPrefsStore::commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes) {
+bool TextPrefsStore::commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes,
+                            std::string& why) {
     if (readOnly) {
-        Log::write("The progress was not saved: the damaged saved text is left as it is.");
+        why = "the damaged saved text is left as it is";
         return false;
     }
     std::map<std::string, PrefValue, std::less<>> next;
@@ -107,7 +108,7 @@ bool TextPrefsStore::commit(bool deleteAllFirst, const std::map<std::string, Pen
             next[k] = p.value;
     }
     if (!slots.write(key, encode(next))) {
-        Log::write("The progress was not saved: the browser's storage is full.");
+        why = "the browser's storage is full";
         return false;
     }
     return true;

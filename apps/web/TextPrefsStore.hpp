@@ -36,7 +36,8 @@ public:
     static bool decode(const std::string& text, std::map<std::string, PrefValue, std::less<>>& out);
 
 protected:
-    bool commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes) override;
+    bool commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes,
+                std::string& why) override;
 
 private:
     TextSlots& slots;

@@ -119,8 +119,7 @@ TEST_F(TextPrefsStoreTest, AFullStorageFailsTheSaveWithOneLineAndKeepsTheOldText
     s.setInt("coins", 20);
     EXPECT_FALSE(s.save());
     EXPECT_EQ(slots.texts[key], before);
-    EXPECT_EQ(Log::take(),
-              std::vector<std::string>{"The progress was not saved: the browser's storage is full."});
+    EXPECT_EQ(Log::take(), std::vector<std::string>{"Preferences not saved: the browser's storage is full"});
     // The change is still pending, so the next save after space was freed keeps it.
     slots.full = false;
     EXPECT_TRUE(s.save());
