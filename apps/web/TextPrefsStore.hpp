@@ -38,6 +38,8 @@ public:
 protected:
     bool commit(bool deleteAllFirst, const std::map<std::string, Pending, std::less<>>& changes,
                 std::string& why) override;
+    /// The page echoes the log to the console, where the save's one line already stands.
+    void reportFailure(const std::string&) override {}
 
 private:
     TextSlots& slots;

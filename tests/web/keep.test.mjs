@@ -4,7 +4,8 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import {
-  classField, drive, field, hiddenCopies, launchPersistent, openGame, scratchHome, serve, site, tapControl, until,
+  classField, closePersistent, drive, field, hiddenCopies, launchPersistent, openGame, scratchHome, serve, site,
+  tapControl, until,
 } from "./support.mjs";
 
 // A fixed port: the page's storage and its service worker belong to the origin, port included.
@@ -18,6 +19,7 @@ before(async () => {
 });
 
 after(async () => {
+  await closePersistent();
   await server?.close();
   home?.done();
 });

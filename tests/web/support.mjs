@@ -21,7 +21,8 @@ const chromiumPath = process.env.REEF_CHROMIUM || "/usr/bin/chromium";
 export function scratchHome() {
   const dir = mkdtempSync(join(tmpdir(), "reefhunt-browser-"));
   process.env.HOME = dir;
-  return { dir, done: () => rmSync(dir, { recursive: true, force: true }) };
+  // The browser may still be writing its profile as it closes; retry rather than fail the suite.
+  return { dir, done: () => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) };
 }
 
 /** A headless Chromium; `args` adds switches. */
@@ -29,9 +30,19 @@ export function launch(args = []) {
   return chromium.launch({ executablePath: chromiumPath, args });
 }
 
+const persistent = new Set();
+
 /** A persistent phone context on `profile` (reloads and restarts keep its storage). */
-export function launchPersistent(profile, args = []) {
-  return chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args, ...phone });
+export async function launchPersistent(profile, args = []) {
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args, ...phone });
+  persistent.add(context);
+  context.on("close", () => persistent.delete(context));
+  return context;
+}
+
+/** Closes the persistent contexts a failed test left open, so the run can end. */
+export async function closePersistent() {
+  await Promise.all([...persistent].map((c) => c.close().catch(() => {})));
 }
 
 /** Opens the game at `url` and waits until it runs; returns the console errors seen so far and later. */
