@@ -63,8 +63,10 @@ void WebPage::frame(double nowMs) {
         lastEngine = e;
     }
     if (!hidden && !held) {
-        if (width != e->screenWidth() || height != e->screenHeight())
-            e->setScreenSize(width, height);
+        // The canvas is the window the game is fitted into, as on the desktop: a portrait game with sea
+        // bands on screens of another shape.
+        if (width != e->screenFit().windowWidth || height != e->screenFit().windowHeight)
+            e->setWindowSize(width, height);
         e->step(dt);
         sound.handle(e->takeAudioEvents());
         sound.follow(*e);
@@ -76,8 +78,8 @@ void WebPage::pointer(int phase, float x, float y) {
     Engine* e = engine();
     if (!e)
         return;
-    // Canvas pixels from the top-left to pixels from the bottom-left, as the engine counts them.
-    Vec2 p{x, static_cast<float>(e->screenHeight()) - y};
+    // Canvas pixels from the top-left to window pixels from the bottom-left, as the engine takes them.
+    Vec2 p{x, static_cast<float>(e->screenFit().windowHeight) - y};
     switch (phase) {
     case 0:
         pressing = true;

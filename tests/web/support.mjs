@@ -120,7 +120,12 @@ export async function hiddenCopies(page, hidden = true) {
     const cam = d({ cmd: "object", path: "Main Camera" });
     const ortho = d({ cmd: "get", path: "Main Camera", component: "Camera", field: "orthographicSize" }).value;
     const canvas = document.getElementById("game");
-    const W = canvas.width, H = canvas.height;
+    // The game is fitted into the canvas at 9:16, centred, as the engine's screen fit does.
+    const CW = canvas.width, CH = canvas.height;
+    let W = CW, H = CH;
+    if (CW * 16 > CH * 9) W = Math.max(1, Math.floor((CH * 9 * 2 + 16) / (2 * 16)));
+    else H = Math.max(1, Math.floor((CW * 16 * 2 + 9) / (2 * 9)));
+    const ox = Math.floor((CW - W) / 2), oy = Math.floor((CH - H) / 2);
     const out = [];
     const walk = (path) => {
       const o = d({ cmd: "object", path });
@@ -130,7 +135,7 @@ export async function hiddenCopies(page, hidden = true) {
         const [wx, wy] = o.position;
         const x = ((wx - cam.position[0]) / (ortho * W / H) + 1) * 0.5 * W;
         const y = H - ((wy - cam.position[1]) / ortho + 1) * 0.5 * H;
-        out.push({ path, x, y });
+        out.push({ path, x: x + ox, y: y + oy });
       }
       const seen = {};
       for (const name of o.children) {
