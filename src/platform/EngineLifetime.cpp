@@ -1,0 +1,473 @@
+#include "platform/Engine.hpp"
+
+#include "platform/Canvas.hpp"
+#include "platform/Check.hpp"
+#include "platform/CircleCollider2D.hpp"
+#include "platform/Reflector.hpp"
+#include "platform/Rigidbody2D.hpp"
+
+#include <algorithm>
+
+namespace reef {
+
+namespace {
+// Re-points references to objects of the original tree at their copies.
+class RemapRefs : public Reflector {
+public:
+    explicit RemapRefs(const std::vector<std::pair<const SceneObject*, SceneObject*>>& m) : map(m) {}
+    void field(std::string_view, FieldPtr ptr) override {
+        std::visit(
+            [&](auto* p) {
+                using T = std::remove_pointer_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, ObjectRef>) {
+                    remap(*p);
+                } else if constexpr (std::is_same_v<T, std::vector<ObjectRef>>) {
+                    for (auto& r : *p)
+                        remap(r);
+                } else if constexpr (std::is_same_v<T, std::vector<Binding>>) {
+                    for (auto& b : *p) {
+                        remap(b.target);
+                        if (auto* r = std::get_if<ObjectRef>(&b.arg))
+                            remap(*r);
+                    }
+                } else if constexpr (std::is_same_v<T, RecordListBase>) {
+                    for (std::size_t i = 0; i < p->recordCount(); ++i)
+                        p->reflectRecord(i, *this);
+                }
+            },
+            ptr);
+    }
+
+private:
+    void remap(ObjectRef& r) {
+        SceneObject* o = r.get();
+        if (!o)
+            return;
+        for (const auto& [from, to] : map)
+            if (from == o) {
+                r = ObjectRef(to);
+                return;
+            }
+    }
+    const std::vector<std::pair<const SceneObject*, SceneObject*>>& map;
+};
+
+// Finds whether any field can point at an object (what RemapRefs re-points).
+class RefFinder : public Reflector {
+public:
+    bool found = false;
+    void field(std::string_view, FieldPtr ptr) override {
+        found = found || std::holds_alternative<ObjectRef*>(ptr) ||
+                std::holds_alternative<std::vector<ObjectRef>*>(ptr) ||
+                std::holds_alternative<std::vector<Binding>*>(ptr) ||
+                std::holds_alternative<RecordListBase*>(ptr);
+    }
+};
+
+// Asked once per type: most of a copy's components (sprites, press areas) have nothing to re-point.
+bool mayPointAtObjects(Component& c) {
+    const TypeInfo& t = c.type();
+    if (t.holdsRefs < 0) {
+        RefFinder finder;
+        c.reflect(finder);
+        t.holdsRefs = finder.found ? 1 : 0;
+    }
+    return t.holdsRefs != 0;
+}
+} // namespace
+
+// --- objects ---
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    auto* o = new SceneObject(this, std::move(name));
+    if (parent) {
+        o->parentObject = parent;
+        parent->childList.push_back(o);
+    } else {
+        sceneRoots.push_back(o);
+    }
+    o->inWorld = true;
+    std::vector<Component*> enabled, disabled;
+    o->refreshActive(parent ? parent->hierarchyActive : true, enabled, disabled);
+    applyActivation(enabled, disabled);
+    return o;
+}
+
+SceneObject* Engine::adopt(std::unique_ptr<SceneObject> root) {
+    SceneObject* r = root.release();
+    sceneRoots.push_back(r);
+    enterWorld(r);
+    return r;
+}
+
+void Engine::enterWorld(SceneObject* root) {
+    // Sized for a usual copy at once rather than grown step by step.
+    std::vector<SceneObject*> stack;
+    stack.reserve(16);
+    stack.push_back(root);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->inWorld = true;
+        o->hierarchyActive = false;
+        for (SceneObject* c : o->childList)
+            stack.push_back(c);
+    }
+    std::vector<Component*> enabled, disabled;
+    enabled.reserve(32);
+    bool parentActive = root->parentObject ? root->parentObject->hierarchyActive : true;
+    root->refreshActive(parentActive, enabled, disabled);
+    applyActivation(enabled, disabled);
+}
+
+SceneObject* Engine::cloneTree(const SceneObject& from,
+                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+    auto* copy = new SceneObject(this, from.name);
+    copy->tag = from.tag;
+    copy->transform.localPosition = from.transform.localPosition;
+    copy->transform.localEulerAngles = from.transform.localEulerAngles;
+    copy->transform.localScale = from.transform.localScale;
+    copy->selfActive = from.selfActive;
+    map.emplace_back(&from, copy);
+    copy->componentList.reserve(from.componentList.size());
+    for (const auto& c : from.componentList)
+        copy->addComponent(c->clone());
+    copy->childList.reserve(from.childList.size());
+    for (SceneObject* child : from.childList) {
+        SceneObject* cc = cloneTree(*child, map);
+        cc->parentObject = copy;
+        copy->childList.push_back(cc);
+    }
+    return copy;
+}
+
+SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
+    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    map.reserve(16);
+    SceneObject* copy = cloneTree(original, map);
+    copy->name += "(Clone)";
+    RemapRefs remap(map);
+    for (auto& [from, to] : map)
+        for (const auto& c : to->components())
+            if (mayPointAtObjects(*c))
+                c->reflect(remap);
+    if (parent) {
+        copy->parentObject = parent;
+        parent->childList.push_back(copy);
+    } else {
+        sceneRoots.push_back(copy);
+    }
+    return copy;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject* copy = copyTree(original, parent);
+    enterWorld(copy);
+    return copy;
+}
+
+SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
+    if (!t.proto)
+        return nullptr;
+    SceneObject* copy = copyTree(*t.proto, parent);
+    // Placed before it enters the world, so that its creation callbacks see where it stands.
+    copy->transform.setPosition(position);
+    copy->transform.setEulerAngles(eulerAngles);
+    enterWorld(copy);
+    return copy;
+}
+
+void Engine::reparent(SceneObject& child, SceneObject* parent) {
+    // A destroyed object, or one moved under it, would outlive the sweep in a list.
+    if (child.gone || (parent && parent->gone))
+        return;
+    presses.layoutChanged();
+    auto removeFrom = [&](std::vector<SceneObject*>& list) {
+        auto it = std::find(list.begin(), list.end(), &child);
+        if (it != list.end())
+            list.erase(it);
+    };
+    if (child.parentObject)
+        removeFrom(child.parentObject->childList);
+    else if (child.survivor)
+        removeFrom(survivorRoots);
+    else
+        removeFrom(sceneRoots);
+    child.parentObject = parent;
+    if (parent) {
+        parent->childList.push_back(&child);
+        child.survivor = false;
+    } else if (child.inWorld) {
+        sceneRoots.push_back(&child);
+    }
+    if (!child.inWorld)
+        return;
+    std::vector<Component*> enabled, disabled;
+    child.refreshActive(parent ? parent->hierarchyActive : true, enabled, disabled);
+    applyActivation(enabled, disabled);
+}
+
+void Engine::destroy(SceneObject* object, float delay) {
+    if (!object || object->templateProto)
+        return;
+    if (delay <= 0) {
+        object->destroyPending = true;
+        destroyQueue.push_back(ObjectRef(object));
+    } else {
+        delayedDestroys.push_back({ObjectRef(object), clock.time + delay});
+    }
+}
+
+void Engine::destroy(Component* component) {
+    // Queued once: the end of the frame frees it, and a second entry would point at freed memory.
+    if (component && std::find(componentDestroyQueue.begin(), componentDestroyQueue.end(), component) ==
+                         componentDestroyQueue.end())
+        componentDestroyQueue.push_back(component);
+}
+
+void Engine::dontDestroyOnLoad(SceneObject* object) {
+    if (!object)
+        return;
+    SceneObject* root = object;
+    while (root->parentObject)
+        root = root->parentObject;
+    if (root->survivor)
+        return;
+    presses.layoutChanged();
+    auto it = std::find(sceneRoots.begin(), sceneRoots.end(), root);
+    if (it != sceneRoots.end())
+        sceneRoots.erase(it);
+    root->survivor = true;
+    survivorRoots.push_back(root);
+}
+
+// --- activation ---
+
+void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled) {
+    presses.layoutChanged();
+    for (Component* c : disabled) {
+        if (!c->live)
+            continue;
+        c->live = false;
+        lists.removeLive(c);
+        if (!c->owner->activeInHierarchy())
+            routines.stopOwnedBy(*c);
+        c->onDisable();
+    }
+    // Creation callbacks of the whole batch first, in hierarchy order, then the enable callbacks.
+    for (Component* c : enabled) {
+        if (!c->awoken && c->owner->activeInHierarchy()) {
+            c->awoken = true;
+            c->awake();
+        }
+    }
+    for (Component* c : enabled) {
+        if (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending)
+            continue;
+        c->live = true;
+        lists.addLive(c);
+        c->onEnable();
+    }
+}
+
+void Engine::componentAdded(Component& c) {
+    presses.layoutChanged();
+    if (!c.owner->activeInHierarchy())
+        return;
+    std::vector<Component*> enabled{&c}, disabled;
+    applyActivation(enabled, disabled);
+}
+
+void Engine::registerBody(Rigidbody2D* body) {
+    lists.addBody(body);
+}
+void Engine::unregisterBody(Rigidbody2D* body) {
+    lists.removeBody(body);
+}
+void Engine::registerCamera(Camera* camera) {
+    lists.addCamera(camera);
+}
+void Engine::unregisterCamera(Camera* camera) {
+    lists.removeCamera(camera);
+}
+void Engine::registerCanvas(Canvas* canvas) {
+    presses.layoutChanged();
+    lists.addCanvas(canvas);
+}
+void Engine::unregisterCanvas(Canvas* canvas) {
+    presses.layoutChanged();
+    lists.removeCanvas(canvas);
+}
+void Engine::registerArea(CircleCollider2D* area) {
+    presses.layoutChanged();
+    lists.addArea(area);
+}
+void Engine::unregisterArea(CircleCollider2D* area) {
+    presses.layoutChanged();
+    lists.removeArea(area);
+}
+
+// --- destruction ---
+
+void Engine::destroyNow(SceneObject* object) {
+    presses.layoutChanged();
+    std::vector<Component*> all;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->componentList)
+            all.push_back(c.get());
+        // A child destroyed earlier in this batch has had its callbacks.
+        for (SceneObject* ch : o->childList)
+            if (!ch->gone)
+                stack.push_back(ch);
+    }
+    // Every component of the tree is switched off before any is destroyed.
+    for (Component* c : all)
+        switchOff(*c);
+    // Routines end here and their frames go in sweep(), once for the whole batch.
+    for (Component* c : all) {
+        endComponent(*c, false);
+        componentDestroyQueue.erase(
+            std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
+            componentDestroyQueue.end());
+    }
+    retire(object);
+}
+
+void Engine::retire(SceneObject* object) {
+    // Hidden at once (handles read as gone, walks and lookups pass it by) and removed in sweep(): erasing
+    // each of a board's copies from its parent's list would move the rest of the list every time.
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->gone = true;
+        o->hierarchyActive = false;
+        if (o->slot) {
+            ObjectRef::releaseSlot(o->slot);
+            o->slot = 0;
+        }
+        for (SceneObject* ch : o->childList)
+            if (!ch->gone)
+                stack.push_back(ch);
+    }
+    object->sweptAlone = true;
+    doomed.push_back(object);
+    if (SceneObject* p = object->parentObject) {
+        if (!p->sweepChildren) {
+            p->sweepChildren = true;
+            sweepParents.push_back(p);
+        }
+    } else {
+        sweepRoots = true;
+    }
+}
+
+void Engine::sweep() {
+    // Routine frames first: their locals may still point into the behaviours they belonged to.
+    routines.collect();
+    // Only what is freed on its own leaves its list: the rest of a destroyed tree goes with its root.
+    auto freedAlone = [](const SceneObject* o) { return o->sweptAlone; };
+    for (SceneObject* p : sweepParents) {
+        p->childList.erase(std::remove_if(p->childList.begin(), p->childList.end(), freedAlone),
+                           p->childList.end());
+        p->sweepChildren = false;
+    }
+    sweepParents.clear();
+    if (sweepRoots) {
+        sceneRoots.erase(std::remove_if(sceneRoots.begin(), sceneRoots.end(), freedAlone), sceneRoots.end());
+        survivorRoots.erase(std::remove_if(survivorRoots.begin(), survivorRoots.end(), freedAlone),
+                            survivorRoots.end());
+        sweepRoots = false;
+    }
+    // Each one's own children went with it; none is listed anywhere any more.
+    for (SceneObject* o : doomed)
+        delete o;
+    doomed.clear();
+}
+
+void Engine::switchOff(Component& c) {
+    if (c.live) {
+        c.live = false;
+        lists.removeLive(&c);
+        c.onDisable();
+    }
+}
+
+void Engine::endComponent(Component& c, bool freeFramesNow) {
+    routines.stopOwnedBy(c, freeFramesNow);
+    routines.forget(c);
+    if (c.awoken)
+        c.onDestroy();
+    // onDestroy may have started something; it ends with the component.
+    routines.stopOwnedBy(c, freeFramesNow);
+    routines.forget(c);
+    c.live = false;
+    lists.removeLive(&c);
+}
+
+void Engine::runDestroys() {
+    // One pass: due ones join the queue, and those whose object is gone leave the list.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < delayedDestroys.size(); ++i) {
+        DelayedDestroy& d = delayedDestroys[i];
+        if (!d.object)
+            continue;
+        if (clock.time + 1e-5 >= d.due) {
+            destroyQueue.push_back(d.object);
+            continue;
+        }
+        if (kept != i)
+            delayedDestroys[kept] = d;
+        ++kept;
+    }
+    delayedDestroys.resize(kept);
+    // The queues are swapped into kept buffers, so a quiet frame allocates nothing.
+    dyingComponents.clear();
+    dyingComponents.swap(componentDestroyQueue);
+    for (Component* c : dyingComponents) {
+        SceneObject* o = c->owner;
+        auto& list = o->componentList;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+        if (it == list.end())
+            continue;
+        presses.layoutChanged();
+        switchOff(*c);
+        endComponent(*c);
+        o->componentList.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+    }
+    dyingComponents.clear();
+    dyingObjects.clear();
+    dyingObjects.swap(destroyQueue);
+    for (ObjectRef& r : dyingObjects)
+        if (SceneObject* o = r.get())
+            destroyNow(o);
+    dyingObjects.clear();
+    sweep();
+}
+
+void Engine::clear() {
+    REEF_CHECK(
+        updateWalkDepth == 0,
+        "The engine is busy running updates, clear() failed. Use loadScene(), which takes effect at the "
+        "start of the next frame.");
+    pendingScene.reset();
+    std::vector<SceneObject*> all = roots();
+    for (SceneObject* r : all)
+        destroyNow(r);
+    sweep();
+    sceneRoots.clear();
+    survivorRoots.clear();
+    routines.clear();
+    lists.clear();
+    destroyQueue.clear();
+    delayedDestroys.clear();
+    componentDestroyQueue.clear();
+    hostInbox.clear();
+    presses.clear();
+    sceneName.clear();
+}
+
+} // namespace reef
