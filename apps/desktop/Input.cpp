@@ -1,8 +1,27 @@
 #include "Input.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace reef::desktop {
+
+namespace {
+
+/// The mouse buttons the game takes.
+std::optional<PointerFeed::Button> button(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return PointerFeed::Button::Left;
+    case SDL_BUTTON_MIDDLE:
+        return PointerFeed::Button::Middle;
+    case SDL_BUTTON_RIGHT:
+        return PointerFeed::Button::Right;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 bool InputFeed::handle(const SDL_Event& ev, Engine& e, int outW, int outH, int winW, int winH) {
     // Window points from the top-left to pixels from the bottom-left, as the engine counts them.
@@ -15,39 +34,22 @@ bool InputFeed::handle(const SDL_Event& ev, Engine& e, int outW, int outH, int w
     case SDL_QUIT:
         return false;
     case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT && panButton < 0) {
-            held = true;
-            e.input().pointerDown(toScreen(ev.button.x, ev.button.y));
-        } else if ((ev.button.button == SDL_BUTTON_RIGHT || ev.button.button == SDL_BUTTON_MIDDLE) && !held &&
-                   panButton < 0) {
-            panButton = ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            e.input().pointerDown(toScreen(ev.button.x, ev.button.y), panButton);
-        }
+        if (auto b = button(ev.button.button))
+            pointers.buttonDown(e.input(), *b, toScreen(ev.button.x, ev.button.y));
         break;
     case SDL_MOUSEMOTION:
-        lastX = ev.motion.x;
-        lastY = ev.motion.y;
-        if (held || panButton >= 0)
-            e.input().pointerMove(toScreen(ev.motion.x, ev.motion.y));
+        pointers.mouseMove(e.input(), toScreen(ev.motion.x, ev.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (ev.button.button == SDL_BUTTON_LEFT && held) {
-            held = false;
-            e.input().pointerUp(toScreen(ev.button.x, ev.button.y));
-        } else if (panButton >= 0 &&
-                   ev.button.button == (panButton == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE)) {
-            e.input().pointerUp(toScreen(ev.button.x, ev.button.y), panButton);
-            panButton = -1;
-        }
+        if (auto b = button(ev.button.button))
+            pointers.buttonUp(e.input(), *b, toScreen(ev.button.x, ev.button.y));
         break;
-    case SDL_MOUSEWHEEL: {
+    case SDL_MOUSEWHEEL:
         // Wheel steps away from the player zoom in, whichever way the system scrolls.
-        const float steps =
-            static_cast<float>(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
-        if (steps != 0)
-            e.input().wheel(toScreen(lastX, lastY), steps);
+        pointers.wheel(
+            e.input(),
+            static_cast<float>(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y));
         break;
-    }
     case SDL_KEYDOWN:
         if ((ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) && !ev.key.repeat)
             e.input().pressKey(27);

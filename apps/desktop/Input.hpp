@@ -1,6 +1,7 @@
 #pragma once
 // The window's events as the engine's input: the left mouse button is the finger, the wheel and a right or
 // middle drag zoom and pan the level's board, Escape is the back key.
+#include "PointerFeed.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL.h>
@@ -14,9 +15,7 @@ public:
     bool handle(const SDL_Event& ev, Engine& engine, int outW, int outH, int winW, int winH);
 
 private:
-    bool held = false;
-    int panButton = -1;       ///< The engine's button (1 right, 2 middle) of a held pan drag, or -1.
-    int lastX = 0, lastY = 0; ///< The pointer's last window point, for the wheel.
+    PointerFeed pointers;
 };
 
 } // namespace reef::desktop

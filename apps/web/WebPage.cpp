@@ -74,27 +74,64 @@ void WebPage::frame(double nowMs) {
     painter->paint(builder->build(*e));
 }
 
-void WebPage::pointer(int phase, float x, float y) {
+Vec2 WebPage::windowPoint(const Engine& e, float x, float y) const {
+    return {x, static_cast<float>(e.screenFit().windowHeight) - y};
+}
+
+void WebPage::mouse(int phase, int button, float x, float y) {
     Engine* e = engine();
     if (!e)
         return;
-    // Canvas pixels from the top-left to window pixels from the bottom-left, as the engine takes them.
-    Vec2 p{x, static_cast<float>(e->screenFit().windowHeight) - y};
+    const Vec2 p = windowPoint(*e, x, y);
+    const PointerFeed::Button b = button == 1   ? PointerFeed::Button::Middle
+                                  : button == 2 ? PointerFeed::Button::Right
+                                                : PointerFeed::Button::Left;
+    // Back and forward buttons are not the game's.
+    const bool known = button >= 0 && button <= 2;
     switch (phase) {
     case 0:
-        pressing = true;
-        e->input().pointerDown(p);
+        if (known)
+            pointers.buttonDown(e->input(), b, p);
         break;
     case 1:
-        if (pressing)
-            e->input().pointerMove(p);
+        pointers.mouseMove(e->input(), p);
+        break;
+    case 2:
+        if (known)
+            pointers.buttonUp(e->input(), b, p);
         break;
     default:
-        // A cancelled touch (the browser took it for a gesture) still lets go of the control.
-        if (pressing)
-            e->input().pointerUp(p);
-        pressing = false;
+        // A cancelled pointer still lets go of whatever it held.
+        for (PointerFeed::Button held :
+             {PointerFeed::Button::Left, PointerFeed::Button::Middle, PointerFeed::Button::Right})
+            pointers.buttonUp(e->input(), held, p);
         break;
+    }
+}
+
+void WebPage::finger(int phase, int id, float x, float y) {
+    Engine* e = engine();
+    if (!e)
+        return;
+    const Vec2 p = windowPoint(*e, x, y);
+    switch (phase) {
+    case 0:
+        pointers.fingerDown(e->input(), id, p);
+        break;
+    case 1:
+        pointers.fingerMove(e->input(), id, p);
+        break;
+    default:
+        // A cancelled touch (the browser took it for a gesture of its own) still lets go of the control.
+        pointers.fingerUp(e->input(), id, p);
+        break;
+    }
+}
+
+void WebPage::wheel(float x, float y, float steps) {
+    if (Engine* e = engine()) {
+        pointers.mouseMove(e->input(), windowPoint(*e, x, y));
+        pointers.wheel(e->input(), steps);
     }
 }
 

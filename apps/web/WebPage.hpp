@@ -3,6 +3,7 @@
 #include "BrowserStorage.hpp"
 #include "CanvasPainter.hpp"
 #include "FrameBuilder.hpp"
+#include "PointerFeed.hpp"
 #include "SoundBank.hpp"
 #include "StandInHost.hpp"
 #include "TextMetrics.hpp"
@@ -33,8 +34,13 @@ public:
     bool start(int width, int height, std::uint32_t seed, std::string& error, std::string& notice);
     /// One animation frame at `nowMs` (milliseconds on the page's clock): a game step, then the drawing.
     void frame(double nowMs);
-    /// A pointer going down (0), moving (1), up (2) or cancelled (3) at canvas pixels from the top-left.
-    void pointer(int phase, float x, float y);
+    /// A mouse button (`button` as the page numbers them: 0 left, 1 middle, 2 right) going down (phase 0),
+    /// the mouse moving (1), a button going up (2) or cancelled (3), at canvas pixels from the top-left.
+    void mouse(int phase, int button, float x, float y);
+    /// Finger `id` touching (phase 0), moving (1), lifting (2) or cancelled (3) at canvas pixels.
+    void finger(int phase, int id, float x, float y);
+    /// A turn of the mouse wheel at canvas pixels: positive `steps` away from the player (zoom in).
+    void wheel(float x, float y, float steps);
     /// The back key (Escape or the phone's back button) going down or up.
     void backKeyEvent(bool down);
     /// The canvas's backing store changed to `width` x `height` pixels.
@@ -50,6 +56,8 @@ public:
 
 private:
     Engine* engine();
+    /// Canvas pixels from the top-left as window pixels from the bottom-left, as the engine takes them.
+    Vec2 windowPoint(const Engine& e, float x, float y) const;
 
     draw::Atlas atlas;
     draw::TextMetrics metrics;
@@ -66,7 +74,7 @@ private:
     double lastMs = -1;
     bool hidden = false;
     bool held = false;
-    bool pressing = false;
+    PointerFeed pointers;
     int width = 1, height = 1;
 };
 

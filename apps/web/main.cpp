@@ -50,10 +50,21 @@ EMSCRIPTEN_KEEPALIVE void reef_frame(double nowMs) {
         page->frame(nowMs);
 }
 
-/// A pointer event: phase 0 down, 1 move, 2 up, 3 cancelled; canvas pixels from the top-left.
-EMSCRIPTEN_KEEPALIVE void reef_pointer(int phase, float x, float y) {
+/// A pointer event: phase 0 down, 1 move, 2 up, 3 cancelled; `touch` 1 for a finger (`id` its pointer id),
+/// 0 for the mouse (`id` its button); canvas pixels from the top-left.
+EMSCRIPTEN_KEEPALIVE void reef_pointer(int phase, int touch, int id, float x, float y) {
+    if (!page)
+        return;
+    if (touch)
+        page->finger(phase, id, x, y);
+    else
+        page->mouse(phase, id, x, y);
+}
+
+/// A turn of the mouse wheel at canvas pixels: positive steps zoom in.
+EMSCRIPTEN_KEEPALIVE void reef_wheel(float x, float y, float steps) {
     if (page)
-        page->pointer(phase, x, y);
+        page->wheel(x, y, steps);
 }
 
 /// The back key going down (1) or up (0).

@@ -1,5 +1,6 @@
-// Starts the game in the canvas and feeds it the page: animation frames, pointer events (mouse and touch
-// alike), the back key (Escape and the phone's back button), the canvas size and the page's visibility.
+// Starts the game in the canvas and feeds it the page: animation frames, pointer events (the mouse with its
+// buttons and wheel, every finger with its own id), the back key (Escape and the phone's back button), the
+// canvas size and the page's visibility.
 (function () {
   "use strict";
   var canvas = document.getElementById("game");
@@ -44,17 +45,29 @@
     }
   }
 
+  // Every finger goes on with its own id (two of them pinch the board); the mouse goes on with its button.
   function pointer(phase) {
     return function (e) {
-      if (!game || !e.isPrimary) return;
+      if (!game) return;
+      var touch = e.pointerType === "touch";
+      if (!touch && !e.isPrimary) return;
       e.preventDefault();
       if (phase === 0) {
         firstGesture();
         if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
       }
       var p = canvasPoint(e);
-      game._reef_pointer(phase, p[0], p[1]);
+      game._reef_pointer(phase, touch ? 1 : 0, touch ? e.pointerId : e.button, p[0], p[1]);
     };
+  }
+
+  // A wheel notch is about 100 pixels of scroll, or 3 lines; scrolling away from the player zooms in.
+  function wheel(e) {
+    if (!game) return;
+    e.preventDefault();
+    var unit = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
+    var p = canvasPoint(e);
+    game._reef_wheel(p[0], p[1], -e.deltaY / unit);
   }
 
   function backKey() {
@@ -67,6 +80,7 @@
     canvas.addEventListener("pointermove", pointer(1));
     canvas.addEventListener("pointerup", pointer(2));
     canvas.addEventListener("pointercancel", pointer(3));
+    canvas.addEventListener("wheel", wheel, { passive: false });
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     window.addEventListener("keydown", function (e) {
       if (e.key === "Escape" && !e.repeat) { firstGesture(); game._reef_back(1); }

@@ -113,12 +113,24 @@ export async function shown(page, path) {
   return a.ok && a.activeInHierarchy;
 }
 
-/** The level's copies still to find (or with `hidden` false, its decoys), at canvas pixels from the top-left. */
+/**
+ * The level's copies still to find (or with `hidden` false, its decoys), at canvas pixels from the top-left
+ * where they are drawn now (through the board's zoom); `inView` is false for one the zoom moved out of the
+ * board's part of the screen.
+ */
 export async function hiddenCopies(page, hidden = true) {
   return page.evaluate((hidden) => {
     const d = (c) => JSON.parse(window.Module.drive(JSON.stringify(c)));
     const cam = d({ cmd: "object", path: "Main Camera" });
-    const ortho = d({ cmd: "get", path: "Main Camera", component: "Camera", field: "orthographicSize" }).value;
+    const camera = (field) => d({ cmd: "get", path: "Main Camera", component: "Camera", field }).value;
+    const ortho = camera("orthographicSize");
+    // Where the board's zoom draws a world point, and whether it is inside the zoom's window there.
+    const zoom = camera("zoom"), pan = camera("zoomPan");
+    const winMin = camera("zoomWindowMin"), winMax = camera("zoomWindowMax");
+    const [cx, cy] = cam.position;
+    const zoomed = ([wx, wy]) => [cx + (wx - cx - pan[0]) * zoom, cy + (wy - cy - pan[1]) * zoom];
+    const inWindow = ([x, y]) => zoom === 1 || winMin[0] > winMax[0] || winMin[1] > winMax[1] ||
+      (x >= winMin[0] && x <= winMax[0] && y >= winMin[1] && y <= winMax[1]);
     const canvas = document.getElementById("game");
     // The game is fitted into the canvas at 9:16, centred, as the engine's screen fit does.
     const CW = canvas.width, CH = canvas.height;
@@ -132,10 +144,10 @@ export async function hiddenCopies(page, hidden = true) {
       if (!o.ok || !o.activeInHierarchy) return;
       if (o.components.includes("HOGhiddenObject") && o.name.includes("(Clone)") &&
           d({ cmd: "get", path, component: "HOGhiddenObject", field: "isHidden" }).value === hidden) {
-        const [wx, wy] = o.position;
-        const x = ((wx - cam.position[0]) / (ortho * W / H) + 1) * 0.5 * W;
-        const y = H - ((wy - cam.position[1]) / ortho + 1) * 0.5 * H;
-        out.push({ path, x: x + ox, y: y + oy });
+        const [wx, wy] = zoomed(o.position);
+        const x = ((wx - cx) / (ortho * W / H) + 1) * 0.5 * W;
+        const y = H - ((wy - cy) / ortho + 1) * 0.5 * H;
+        out.push({ path, x: x + ox, y: y + oy, inView: inWindow([wx, wy]) });
       }
       const seen = {};
       for (const name of o.children) {
