@@ -1,0 +1,38 @@
+#include "game/DriverSession.hpp"
+
+#include "game/CommandArgs.hpp"
+
+namespace reef {
+
+using nlohmann::json;
+
+DriverSession::DriverSession(PrefsOpener openPrefs, HostMaker makeHost)
+    : opener(std::move(openPrefs)), hostMaker(std::move(makeHost)) {}
+
+Engine& DriverSession::engine() {
+    if (!game.booted())
+        CommandArgs::fail("not booted: send {\"cmd\":\"boot\"} first");
+    return game.engine();
+}
+
+SceneObject& DriverSession::objectAt(const json& c, const char* key) {
+    std::string path = CommandArgs::text(c, key);
+    SceneObject* o = engine().findByPath(path);
+    if (!o)
+        CommandArgs::fail("no object at \"" + path + "\"");
+    return *o;
+}
+
+void DriverSession::stepFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i)
+        engine().step(dt);
+}
+
+Vec2 DriverSession::screenPoint(const json& xy) {
+    if (!xy.is_array() || xy.size() != 2 || !xy[0].is_number() || !xy[1].is_number())
+        CommandArgs::fail("a screen point is [x, y] in pixels");
+    // Window pixels from the top-left, as on a screenshot; the engine counts from the bottom-left.
+    return {xy[0].get<float>(), static_cast<float>(engine().screenFit().windowHeight) - xy[1].get<float>()};
+}
+
+} // namespace reef
