@@ -1,44 +1,27 @@
 #include "GameReader.hpp"
 
-#include "platform/FieldJson.hpp"
+#include "platform/FieldAccess.hpp"
 
 namespace reef {
 
 using nlohmann::json;
 
-namespace {
-
-class FieldReader : public Reflector {
-public:
-    explicit FieldReader(std::string_view n) : name(n) {}
-    void field(std::string_view fieldName, FieldPtr ptr) override {
-        if (!found && fieldName == name) {
-            found = true;
-            value = fieldToJson(ptr);
-        }
-    }
-    std::string_view name;
-    bool found = false;
-    json value;
-};
-
-} // namespace
-
 json GameReader::field(Component* c, std::string_view name) {
     if (!c)
         return nullptr;
-    FieldReader r(name);
-    c->reflect(r);
-    return r.value;
+    try {
+        return FieldAccess::read(*c, name);
+    } catch (const FieldError&) {
+        return nullptr;
+    }
 }
 
 json GameReader::statics(const Game& game, std::string_view cls, std::string_view name) {
-    const TypeInfo* t = game.types().find(cls);
-    if (!t || !t->reflectStatics)
+    try {
+        return FieldAccess::readClass(game.types(), cls, name);
+    } catch (const FieldError&) {
         return nullptr;
-    FieldReader r(name);
-    t->reflectStatics(r);
-    return r.value;
+    }
 }
 
 int GameReader::asInt(const json& v, int fallback) {

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a running game's state by reflected names, as the automation driver does, for the tools that play
-// the game from outside (the autoplay bot, the balance report): they decide from what a script could see.
+// Reads a running game's state by reflected names through the same field access as the automation driver's
+// get, for the tools that play the game from outside (the autoplay bot, the balance report): they decide
+// from what a script could see.
 #include "game/Game.hpp"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,8 @@ namespace reef {
 /// Field reads by name.
 class GameReader {
 public:
-    /// The reflected field `name` of component `c` as JSON (null when `c` is null or has no such field).
+    /// The field `name` of component `c` as the driver's get answers it (null when `c` is null or has no
+    /// such field).
     static nlohmann::json field(Component* c, std::string_view name);
     /// The class-wide field `name` of type `cls` (null when there is none).
     static nlohmann::json statics(const Game& game, std::string_view cls, std::string_view name);

@@ -2,6 +2,8 @@
 
 #include "game/CommandArgs.hpp"
 
+#include "platform/FieldAccess.hpp"
+
 namespace reef {
 
 using nlohmann::json;
@@ -16,11 +18,8 @@ Engine& DriverSession::engine() {
 }
 
 SceneObject& DriverSession::objectAt(const json& c, const char* key) {
-    std::string path = CommandArgs::text(c, key);
-    SceneObject* o = engine().findByPath(path);
-    if (!o)
-        CommandArgs::fail("no object at \"" + path + "\"");
-    return *o;
+    const std::string path = CommandArgs::text(c, key);
+    return FieldAccess::object(engine(), path);
 }
 
 void DriverSession::stepFrames(int frames, float dt) {

@@ -3,13 +3,9 @@
 #include "game/CommandArgs.hpp"
 #include "game/DriverSession.hpp"
 
-#include "platform/Animation.hpp"
-#include "platform/AudioSource.hpp"
+#include "platform/FieldAccess.hpp"
 #include "platform/FieldJson.hpp"
 #include "platform/Log.hpp"
-#include "platform/ParticleSystem.hpp"
-
-#include <optional>
 
 namespace reef {
 
@@ -17,43 +13,8 @@ using nlohmann::json;
 
 namespace {
 
-// Finds one field by name and reads or writes it.
-class FieldAccess : public Reflector {
-public:
-    FieldAccess(std::string n, const json* v, const RefLookup& r) : name(std::move(n)), value(v), refs(r) {}
-    void field(std::string_view fieldName, FieldPtr ptr) override {
-        if (all && !value)
-            everything[std::string(fieldName)] = fieldToJson(ptr);
-        if (fieldName != name || found)
-            return;
-        found = true;
-        if (value)
-            fieldFromJson(ptr, *value, refs);
-        result = fieldToJson(ptr);
-    }
-    std::string name;
-    const json* value;
-    const RefLookup& refs;
-    bool found = false;
-    bool all = false;
-    json result;
-    json everything = json::object();
-};
-
 json vec(Vec3 v) {
     return json::array({v.x, v.y, v.z});
-}
-
-// Whether a clip, sound or effect plays depends on the clock, not on a stored field; scripts read it as
-// the read-only field "isPlaying".
-std::optional<bool> playingState(const Component& c) {
-    if (auto* a = dynamic_cast<const Animation*>(&c))
-        return a->isPlaying();
-    if (auto* s = dynamic_cast<const AudioSource*>(&c))
-        return s->isPlaying();
-    if (auto* p = dynamic_cast<const ParticleSystem*>(&c))
-        return p->isPlaying();
-    return std::nullopt;
 }
 
 json describe(SceneObject& o) {
@@ -84,83 +45,27 @@ json getOrSet(DriverSession& session, const json& c, bool set) {
     std::string field = c.contains("field") ? CommandArgs::text(c, "field") : "";
     if (field.empty() && set)
         CommandArgs::fail("missing \"field\"");
-    RefLookup refs;
-    refs.object = [&](ObjectRef& r, const std::string& path) {
-        SceneObject* o = e.findByPath(path);
-        if (!o)
-            throw FieldError("reference \"" + path + "\" leads nowhere");
-        r = ObjectRef(o);
-    };
-    refs.templ = [&](const std::string& n) { return e.templateNamed(n).proto; };
-    refs.assets = &e.assets();
-    FieldAccess access(field, value, refs);
-    access.all = field.empty();
     if (c.contains("class")) {
-        std::string cls = CommandArgs::text(c, "class");
-        const TypeInfo* t = session.game.types().find(cls);
-        if (!t || !t->reflectStatics)
-            CommandArgs::fail("no class-wide state for \"" + cls + "\"");
-        try {
-            t->reflectStatics(access);
-        } catch (const FieldError& err) {
-            CommandArgs::fail(joinFieldPath(field, err.what()));
-        }
-    } else {
-        SceneObject& o = session.objectAt(c);
-        std::string type = CommandArgs::text(c, "component");
-        auto index = CommandArgs::integer(c, "index", 0, 0, CommandArgs::intMax);
-        Component* comp = nullptr;
-        int seen = 0;
-        for (const auto& k : o.components())
-            if (k->type().name == type && seen++ == index)
-                comp = k.get();
-        if (!comp)
-            CommandArgs::fail("no " + type + " on \"" + o.path() + "\"");
-        if (std::optional<bool> playing = playingState(*comp); playing && field == "isPlaying") {
-            if (set)
-                CommandArgs::fail("isPlaying is read-only: send Play or Stop instead");
-            return {{"value", *playing}};
-        }
-        if (field == "enabled") {
-            if (set) {
-                if (!value->is_boolean())
-                    CommandArgs::fail("enabled: expected true or false");
-                comp->setEnabled(value->get<bool>());
-            }
-            return {{"value", comp->enabled()}};
-        }
-        try {
-            comp->reflect(access);
-        } catch (const FieldError& err) {
-            CommandArgs::fail(joinFieldPath(field, err.what()));
-        }
-        if (access.all) {
-            access.everything["enabled"] = comp->enabled();
-            if (std::optional<bool> playing = playingState(*comp))
-                access.everything["isPlaying"] = *playing;
-        }
+        const std::string cls = CommandArgs::text(c, "class");
+        const TypeRegistry& types = session.game.types();
+        if (set)
+            return {{"value", FieldAccess::writeClass(e, types, cls, field, *value)}};
+        return {{"value", field.empty() ? FieldAccess::readAllClass(types, cls)
+                                        : FieldAccess::readClass(types, cls, field)}};
     }
-    if (access.all)
-        return {{"value", access.everything}};
-    if (!access.found)
-        CommandArgs::fail("no field \"" + field + "\"");
-    // A written rectangle, scale or radius must count for the next tap in this frame too.
+    SceneObject& o = session.objectAt(c);
+    const std::string type = CommandArgs::text(c, "component");
+    Component& comp =
+        FieldAccess::component(o, type, CommandArgs::integer(c, "index", 0, 0, CommandArgs::intMax));
     if (set)
-        e.layoutChanged();
-    return {{"value", access.result}};
+        return {{"value", FieldAccess::write(e, comp, field, *value)}};
+    return {{"value", field.empty() ? FieldAccess::readAll(comp) : FieldAccess::read(comp, field)}};
 }
 
 json send(DriverSession& session, const json& c) {
     Engine& e = session.engine();
     SceneObject& o = session.objectAt(c);
-    RefLookup refs;
-    refs.object = [&](ObjectRef& r, const std::string& path) {
-        SceneObject* t = e.findByPath(path);
-        if (!t)
-            CommandArgs::fail("reference \"" + path + "\" leads nowhere");
-        r = ObjectRef(t);
-    };
-    MessageArg arg = c.contains("arg") ? argFromJson(c["arg"], refs) : MessageArg{};
+    MessageArg arg = c.contains("arg") ? argFromJson(c["arg"], FieldAccess::references(e)) : MessageArg{};
     int receivers = o.sendMessage(CommandArgs::text(c, "message"), arg);
     return {{"receivers", receivers}};
 }
