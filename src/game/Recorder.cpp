@@ -25,6 +25,11 @@ json shortFloat(float v) {
     return json(v);
 }
 
+bool sameFit(const ScreenFit& a, const ScreenFit& b) {
+    return a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight && a.x == b.x && a.y == b.y &&
+           a.width == b.width && a.height == b.height;
+}
+
 } // namespace
 
 Recorder::Recorder(std::ostream& o, float digestSeconds) : out(o), digestEvery(digestSeconds) {}
@@ -49,8 +54,15 @@ void Recorder::begin(Game& g, const json& boot) {
     game = &g;
     write(boot);
     Engine& e = g.engine();
-    windowW = e.screenFit().windowWidth;
-    windowH = e.screenFit().windowHeight;
+    // The replay's boot fits the game into the boot line's screen; a front end that sized it otherwise
+    // since gets a resize line before the first frame.
+    const json& screen = boot.contains("screen") ? boot["screen"] : json();
+    if (screen.is_array() && screen.size() == 2 && screen[0].is_number_integer() &&
+        screen[1].is_number_integer())
+        fit = ScreenFit::within(screen[0].get<int>(), screen[1].get<int>());
+    else
+        fit = e.screenFit();
+    noteScreen();
     nextDigest = e.time().time + digestEvery;
     e.setObserver(this);
 }
@@ -102,13 +114,21 @@ void Recorder::frameBegins(float dt) {
     inFrame = true;
     frameDt = dt;
     frameLines.clear();
-    Engine& e = game->engine();
-    if (e.screenFit().windowWidth != windowW || e.screenFit().windowHeight != windowH) {
-        windowW = e.screenFit().windowWidth;
-        windowH = e.screenFit().windowHeight;
-        flushSteps();
-        write({{"cmd", "resize"}, {"window", {windowW, windowH}}});
-    }
+    noteScreen();
+}
+
+void Recorder::noteScreen() {
+    // Front ends size the game between frames, so the change is seen as the next frame begins. The whole
+    // fit counts: a screen set to fill its window (tools, tests) keeps the window's size but not its fit.
+    const ScreenFit& now = game->engine().screenFit();
+    if (sameFit(now, fit))
+        return;
+    fit = now;
+    flushSteps();
+    if (sameFit(now, ScreenFit::within(now.windowWidth, now.windowHeight)))
+        write({{"cmd", "resize"}, {"window", {now.windowWidth, now.windowHeight}}});
+    else
+        write({{"cmd", "resize"}, {"screen", {now.width, now.height}}});
 }
 
 void Recorder::hostMessages(const std::vector<HostMessage>& messages) {
@@ -120,7 +140,7 @@ void Recorder::inputEvents(const std::vector<InputState::Event>& events) {
     json list = json::array();
     // Window pixels from the top-left as the driver takes them, worked out in double so that the
     // replay's conversion back gives the very same float.
-    const double height = windowH;
+    const double height = fit.windowHeight;
     for (const InputState::Event& ev : events) {
         // Every kind by name, so that a new kind of input cannot slip into a recording as another one.
         const char* kind = nullptr;

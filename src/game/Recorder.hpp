@@ -5,6 +5,7 @@
 // digest of the state the session had, so that a replay can say where it first went another way.
 #include "game/Game.hpp"
 #include "platform/FrameObserver.hpp"
+#include "platform/ScreenFit.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -51,13 +52,14 @@ private:
     void write(const nlohmann::json& line);
     void flushSteps();
     void writeDigest();
+    void noteScreen();
 
     std::ostream& out;
     float digestEvery;
     Game* game = nullptr;
     bool inFrame = false;
     bool inTool = false;
-    int windowW = 0, windowH = 0; ///< The window the game is fitted into, in pixels.
+    ScreenFit fit; ///< The window and the game's screen in it, as the replay has them so far.
     float frameDt = 0;
     std::vector<nlohmann::json> frameLines; ///< This frame's notices and input, written before its step.
     int pendingFrames = 0;                  ///< Quiet frames of `pendingDt` not yet written.

@@ -83,13 +83,19 @@ json boot(DriverSession& session, const json& c) {
 }
 
 json resize(DriverSession& session, const json& c) {
-    const json& s = CommandArgs::need(c, "window");
+    // "screen" makes the game's screen exactly that size, filling the window, as tools and tests do.
+    const bool whole = c.contains("screen") && !c.contains("window");
+    const char* key = whole ? "screen" : "window";
+    const json& s = CommandArgs::need(c, key);
     if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
         s[0].get<long long>() < 1 || s[1].get<long long>() < 1 || s[0].get<long long>() > 100000 ||
         s[1].get<long long>() > 100000)
-        CommandArgs::fail("\"window\" is [width, height] in pixels");
-    // As a front end does when its window changes: the game is fitted into it.
-    session.engine().setWindowSize(s[0].get<int>(), s[1].get<int>());
+        CommandArgs::fail(std::string("\"") + key + "\" is [width, height] in pixels");
+    if (whole)
+        session.engine().setScreenSize(s[0].get<int>(), s[1].get<int>());
+    else
+        // As a front end does when its window changes: the game is fitted into it.
+        session.engine().setWindowSize(s[0].get<int>(), s[1].get<int>());
     return json::object();
 }
 
@@ -154,7 +160,7 @@ std::vector<DriverCommand> SessionCommands::rows() {
         {.name = "step", .run = step, .args = {"frames", "dt"}},
         {.name = "load", .run = load, .args = {"scene"}, .recordedAsSent = true},
         {.name = "scene", .run = scene, .args = {}},
-        {.name = "resize", .run = resize, .args = {"window"}},
+        {.name = "resize", .run = resize, .args = {"window", "screen"}},
         {.name = "digest", .run = digest, .args = {"expect", "frame"}},
     };
 }

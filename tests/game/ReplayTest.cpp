@@ -269,3 +269,53 @@ TEST(ReplayTest, TheSessionSoFarReplaysOnItsOwnAndTheRecordingGoesOn) {
     }
     EXPECT_EQ(replay(file.str()).lines.back()["frame"], 150) << "the recording went on after it";
 }
+
+TEST(ReplayTest, AScreenSizedToFillTheWindowIsReplayed) {
+    // A front end may make the game's screen the whole window instead of fitting it in: the window keeps
+    // its size, so only the whole fit shows the change. Before the recording begins or between frames.
+    struct Case {
+        const char* name;
+        bool beforeBegin;
+        int framesBefore;
+    };
+    for (const Case& c : {Case{"between the boot and the recording", true, 0},
+                          Case{"before the first frame", false, 0}, Case{"in the session", false, 40}}) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream file;
+        {
+            Recorder recorder(file, 0.5f);
+            MemoryPrefsStore store;
+            RecordingHost host;
+            Game game;
+            BootOptions options;
+            options.seed = 5;
+            options.screenWidth = 1170;
+            options.screenHeight = 2532;
+            json boot = Recorder::bootLine(options, &store, true);
+            std::string error;
+            ASSERT_TRUE(game.boot(options, &store, &host, nullptr, error)) << error;
+            Engine& e = game.engine();
+            if (c.beforeBegin)
+                e.setScreenSize(1170, 2532);
+            recorder.begin(game, boot);
+            for (int i = 0; i < c.framesBefore; ++i)
+                e.step(0.02f);
+            e.setScreenSize(1170, 2532);
+            for (int i = 0; i < 60; ++i)
+                e.step(0.02f);
+            // Back to the fitted screen in the same window.
+            e.setWindowSize(1170, 2532);
+            for (int i = 0; i < 30; ++i)
+                e.step(0.02f);
+            recorder.finish();
+        }
+        const std::string recorded = file.str();
+        EXPECT_NE(recorded.find(R"({"cmd":"resize","screen":[1170,2532]})"), std::string::npos) << recorded;
+        EXPECT_NE(recorded.find(R"({"cmd":"resize","window":[1170,2532]})"), std::string::npos);
+        Replay r = replay(recorded);
+        ASSERT_EQ(r.status, Replayer::Status::Ended) << r.problem;
+        ASSERT_GE(r.lines.size(), 4u);
+        for (std::size_t i = 0; i + 1 < r.lines.size(); ++i)
+            EXPECT_EQ(r.lines[i]["equal"], true) << r.lines[i].dump();
+    }
+}
