@@ -27,7 +27,12 @@ WebPage::WebPage()
           StandInHost::make),
       sound(bank) {}
 
-bool WebPage::start(int w, int h, std::uint32_t seed, std::string& error, std::string& notice) {
+WebPage::~WebPage() {
+    // The recorder's last digest needs the game, which the driver owns.
+    driver.record(nullptr);
+}
+
+bool WebPage::start(int w, int h, std::uint32_t seed, bool record, std::string& error, std::string& notice) {
     if (!atlas.load(artDir + "/atlas.json", error) || !metrics.load(artDir + "/text-metrics.json", error))
         return false;
     builder = std::make_unique<draw::FrameBuilder>(atlas, metrics);
@@ -42,7 +47,17 @@ bool WebPage::start(int w, int h, std::uint32_t seed, std::string& error, std::s
     options.seed = seed;
     options.screenWidth = width;
     options.screenHeight = height;
-    return driver.game().boot(options, store.get(), &host, &app, error);
+    // The store as the game finds it, before the boot writes to it: the replay starts from the same.
+    nlohmann::json bootLine = Recorder::bootLine(options, store.get(), true);
+    if (!driver.game().boot(options, store.get(), &host, &app, error))
+        return false;
+    if (record) {
+        recorder = std::make_unique<Recorder>(recordText);
+        // Tool commands sent through the driver and its later boots are part of the session too.
+        driver.record(recorder.get());
+        recorder->begin(driver.game(), bootLine);
+    }
+    return true;
 }
 
 Engine* WebPage::engine() {
@@ -162,6 +177,13 @@ void WebPage::visibility(bool nowHidden) {
 
 std::string WebPage::drive(const std::string& line) {
     return driver.handleLine(line);
+}
+
+std::string WebPage::recording() {
+    if (!recorder)
+        return {};
+    recorder->checkpoint();
+    return recordText.str();
 }
 
 std::string WebPage::drawList() {

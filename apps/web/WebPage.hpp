@@ -12,8 +12,10 @@
 #include "WebSound.hpp"
 
 #include "game/Driver.hpp"
+#include "game/Recorder.hpp"
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace reef::web {
@@ -28,10 +30,15 @@ public:
     static constexpr int backKey = 27;
 
     WebPage();
+    ~WebPage();
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
 
     /// Boots the shipped data at `width` x `height` pixels; false with `error` set when the data is bad.
-    /// `notice` is set to one line when the stored progress was damaged.
-    bool start(int width, int height, std::uint32_t seed, std::string& error, std::string& notice);
+    /// `notice` is set to one line when the stored progress was damaged. With `record`, the session is
+    /// recorded from its boot (see recording()).
+    bool start(int width, int height, std::uint32_t seed, bool record, std::string& error,
+               std::string& notice);
     /// One animation frame at `nowMs` (milliseconds on the page's clock): a game step, then the drawing.
     void frame(double nowMs);
     /// A mouse button (`button` as the page numbers them: 0 left, 1 middle, 2 right) going down (phase 0),
@@ -53,6 +60,9 @@ public:
     std::string drive(const std::string& line);
     /// The draw list of the game's frame as it is now, as JSON text (the desktop's dump form).
     std::string drawList();
+    /// The session recorded so far as JSON lines for `reefhunt-sim replay`, ending with the digest of
+    /// now; recording goes on. Empty when the page does not record. Call between frames.
+    std::string recording();
 
 private:
     Engine* engine();
@@ -68,6 +78,9 @@ private:
     StandInHost host;
     WebApp app;
     Driver driver;
+    /// After the driver: it is finished before the game goes (see the destructor).
+    std::ostringstream recordText;
+    std::unique_ptr<Recorder> recorder;
     SoundBank bank;
     WebSound sound;
     Engine* lastEngine = nullptr;

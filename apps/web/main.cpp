@@ -29,12 +29,13 @@ EM_JS(void, reef_show_notice, (const char* text), {
 
 extern "C" {
 
-/// Boots the game at the canvas's size in pixels; 0 (and the reason on the console) when it cannot.
-EMSCRIPTEN_KEEPALIVE int reef_start(int width, int height, unsigned seed) {
+/// Boots the game at the canvas's size in pixels, recording the session when `record` is 1; 0 (and the
+/// reason on the console) when it cannot.
+EMSCRIPTEN_KEEPALIVE int reef_start(int width, int height, unsigned seed, int record) {
     reef::Log::setEcho(true);
     page = std::make_unique<reef::web::WebPage>();
     std::string error, notice;
-    if (!page->start(width, height, seed, error, notice)) {
+    if (!page->start(width, height, seed, record != 0, error, notice)) {
         std::fprintf(stderr, "reefhunt: %s\n", error.c_str());
         page.reset();
         return 0;
@@ -100,6 +101,13 @@ EMSCRIPTEN_KEEPALIVE const char* reef_drive(const char* line) {
 /// The draw list of the frame as it is now, as JSON; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* reef_draw_list() {
     lastAnswer = page ? page->drawList() : "null";
+    return lastAnswer.c_str();
+}
+
+/// The session recorded so far as JSON lines ending with a digest ("" when not recording); valid until
+/// the next call.
+EMSCRIPTEN_KEEPALIVE const char* reef_recording() {
+    lastAnswer = page ? page->recording() : std::string();
     return lastAnswer.c_str();
 }
 

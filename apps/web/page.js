@@ -112,6 +112,26 @@
     return m ? Number(m[1]) >>> 0 : (Date.now() >>> 0) || 1;
   }
 
+  // ?record=1 records the session from the boot; the bar's button hands the player the file so far.
+  var recording = /[?&]record=1(&|$)/.test(location.search);
+
+  function wireRecording() {
+    var button = document.getElementById("download");
+    document.body.classList.add("recording");
+    button.hidden = false;
+    button.addEventListener("click", function () {
+      var text = game.ccall("reef_recording", "string", [], []);
+      var url = URL.createObjectURL(new Blob([text], { type: "application/jsonl" }));
+      var a = document.createElement("a");
+      a.href = url;
+      a.download = "reefhunt-session.jsonl";
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 1000);
+    });
+  }
+
   // The art and the fonts come before the first frame, so it is drawn whole.
   function font(file, weight) {
     return new FontFace("ReefSans", "url(" + file + ")", { weight: weight }).load().then(function (f) {
@@ -151,8 +171,10 @@
     game.drive = function (line) { return game.ccall("reef_drive", "string", ["string"], [line]); };
     game.hold = function (on) { game._reef_hold(on ? 1 : 0); };
     window.Module = game;
+    // The bar takes its strip before the canvas is measured, so the game boots at the size it plays at.
+    if (recording) wireRecording();
     fitCanvas();
-    if (!game._reef_start(canvas.width, canvas.height, seed())) {
+    if (!game._reef_start(canvas.width, canvas.height, seed(), recording ? 1 : 0)) {
       notice.textContent = "The game could not start; the console says why.";
       notice.hidden = false;
       return;

@@ -6,8 +6,8 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import {
-  classField, drawList, drive, field, hiddenCopies, launch, nativeBuild, openGame, phone, root, scratchHome,
-  serve, shown, site, tapControl, tapPixels, until,
+  classField, clearDecoy, drawList, drive, field, hiddenCopies, intoLevel, launch, nativeBuild, openGame, phone, root,
+  scratchHome, serve, shown, site, tapControl, tapPixels, until,
 } from "./support.mjs";
 
 const shots = join(root, "docs", "screenshots");
@@ -55,15 +55,6 @@ async function waitFrames(page, n = 3) {
   for (let i = 0; i < n; i++) await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
 }
 
-async function intoLevel(page) {
-  await until(async () => (await classField(page, "GeneralSettings", "levelNumber")) >= 1 &&
-    (await drive(page, { cmd: "scene" })).scene === "JSGame", "the level scene");
-  // The task window closes and the copies' entrances play out before the clock runs.
-  await until(async () => (await field(page, "GCIcons", "HOGGameController", "isPaused")) === false,
-    "the level's clock to start", 30000);
-  await page.waitForTimeout(1600);
-}
-
 describe("the page on a phone", () => {
   test("boots to the main menu with its title and Play drawn where the draw list puts them", async () => {
     const { context, page, errors } = await phonePage();
@@ -105,14 +96,7 @@ describe("the page on a phone", () => {
     const copies = await hiddenCopies(page);
     assert.ok(copies.length > 0, "the level has hidden copies");
     const controller = (f) => field(page, "GCIcons", "HOGGameController", f);
-    const frame = await drawList(page);
-    const onUi = (x, y) => frame.presses.some((p) => p.ui && x >= p.rect[0] && x <= p.rect[0] + p.rect[2] &&
-      y >= p.rect[1] && y <= p.rect[1] + p.rect[3]);
-    const decoy = (await hiddenCopies(page, false)).find((d) => !onUi(d.x, d.y) &&
-      d.x > 0 && d.y > 0 && d.x < frame.width && d.y < frame.height &&
-      copies.every((c) => Math.hypot(c.x - d.x, c.y - d.y) > 200));
-    assert.ok(decoy, "no decoy clear of the copies to find");
-    const miss = [decoy.x, decoy.y];
+    const miss = await clearDecoy(page);
     await page.evaluate(() => window.Module.hold(true));
     const before = await controller("timeLeft");
     await tapPixels(page, miss);

@@ -76,10 +76,13 @@ export async function pressCentre(page, path) {
   return [x + w / 2, y + h / 2];
 }
 
-/** A real tap at canvas pixels (the touchscreen taps in CSS points). */
+/** A real tap at canvas pixels (the touchscreen taps in CSS points, from the viewport's corner). */
 export async function tapPixels(page, [x, y]) {
-  const ratio = await page.evaluate(() => window.devicePixelRatio);
-  await page.touchscreen.tap(x / ratio, y / ratio);
+  const [ratio, left, top] = await page.evaluate(() => {
+    const r = document.getElementById("game").getBoundingClientRect();
+    return [window.devicePixelRatio, r.left, r.top];
+  });
+  await page.touchscreen.tap(left + x / ratio, top + y / ratio);
 }
 
 /** Taps the UI control at `path` where the draw list puts it. */
@@ -111,6 +114,16 @@ export async function classField(page, cls, name) {
 export async function shown(page, path) {
   const a = JSON.parse(await page.evaluate((line) => window.Module.drive(line), JSON.stringify({ cmd: "object", path })));
   return a.ok && a.activeInHierarchy;
+}
+
+/** Waits until a level is loaded and its clock runs, with the copies settled where they are found. */
+export async function intoLevel(page) {
+  await until(async () => (await classField(page, "GeneralSettings", "levelNumber")) >= 1 &&
+    (await drive(page, { cmd: "scene" })).scene === "JSGame", "the level scene");
+  // The task window closes and the copies' entrances play out before the clock runs.
+  await until(async () => (await field(page, "GCIcons", "HOGGameController", "isPaused")) === false,
+    "the level's clock to start", 30000);
+  await page.waitForTimeout(1600);
 }
 
 /**
@@ -158,4 +171,17 @@ export async function hiddenCopies(page, hidden = true) {
     walk("GCIcons/PlayArea");
     return out;
   }, hidden);
+}
+
+/** A decoy on screen, off every control and clear of the copies to find, at canvas pixels: a wrong press. */
+export async function clearDecoy(page) {
+  const copies = await hiddenCopies(page);
+  const frame = await drawList(page);
+  const onUi = (x, y) => frame.presses.some((p) => p.ui && x >= p.rect[0] && x <= p.rect[0] + p.rect[2] &&
+    y >= p.rect[1] && y <= p.rect[1] + p.rect[3]);
+  const decoy = (await hiddenCopies(page, false)).find((d) => !onUi(d.x, d.y) &&
+    d.x > 0 && d.y > 0 && d.x < frame.width && d.y < frame.height &&
+    copies.every((c) => Math.hypot(c.x - d.x, c.y - d.y) > 200));
+  if (!decoy) throw new Error("no decoy clear of the copies to find");
+  return [decoy.x, decoy.y];
 }
