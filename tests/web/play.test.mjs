@@ -6,8 +6,8 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import {
-  classField, clearDecoy, drawList, drive, field, hiddenCopies, intoLevel, launch, nativeBuild, openGame, phone, root,
-  scratchHome, serve, shown, site, tapControl, tapPixels, until,
+  classField, clearDecoy, drawList, drive, field, hiddenCopies, intoLevel, launch, nativeBuild, openGame, phone,
+  root, scratchHome, serve, shown, site, tapControl, tapIntoLevel1, tapPixels, until,
 } from "./support.mjs";
 
 const shots = join(root, "docs", "screenshots");
@@ -85,12 +85,7 @@ describe("the page on a phone", () => {
     await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
     await page.waitForTimeout(800);
     const coinsBefore = await classField(page, "GeneralSettings", "totalCoins");
-    await tapControl(page, "Canvas/MainPage/ButtonStart");
-    const level1 = "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button";
-    await until(() => shown(page, level1), "the world-1 picker");
-    await page.waitForTimeout(800);
-    await tapControl(page, level1);
-    await intoLevel(page);
+    await tapIntoLevel1(page);
 
     // A tap on a decoy, away from every copy to find, is a wrong press: it costs a second.
     const copies = await hiddenCopies(page);

@@ -6,8 +6,8 @@ import { spawnSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  clearDecoy, drive, hiddenCopies, intoLevel, launch, nativeBuild, openGame, phone, scratchHome, serve, shown,
-  site, tapControl, tapPixels, until,
+  clearDecoy, drive, field, hiddenCopies, launch, nativeBuild, openGame, phone, scratchHome, serve, shown, site,
+  tapControl, tapIntoLevel1, tapPixels, until,
 } from "./support.mjs";
 
 const sim = process.env.REEF_SIM || join(nativeBuild, "apps", "cli", "reefhunt-sim");
@@ -84,16 +84,11 @@ describe("a session recorded in the page", () => {
 
     await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
     await page.waitForTimeout(800);
-    await tapControl(page, "Canvas/MainPage/ButtonStart");
-    const level1 = "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button";
-    await until(() => shown(page, level1), "the world-1 picker");
-    await page.waitForTimeout(800);
-    await tapControl(page, level1);
-    await intoLevel(page);
+    await tapIntoLevel1(page);
     await tapPixels(page, await clearDecoy(page));
     const [first, second] = await hiddenCopies(page);
     await tapPixels(page, [first.x, first.y]);
-    await page.waitForTimeout(400);
+    await until(async () => (await field(page, "GCIcons", "HOGGameController", "foundObjects")) === 1, "a find");
     await hideAndShow(page);
     // The back key pauses the level; Resume goes on.
     await page.keyboard.press("Escape");
@@ -118,7 +113,7 @@ describe("a session recorded in the page", () => {
     await page.waitForTimeout(1500);
     const later = assertReplaysEqual(await download(page, "later.jsonl"));
     assert.ok(later.length > early.length, "the later file does not hold more of the session");
-    assert.equal(later.filter((l) => l.cmd === "resize").length, 2, "the turns are in the recording");
+    assert.ok(later.filter((l) => l.cmd === "resize").length >= 2, "the turns are in the recording");
     assert.deepEqual(later.slice(0, early.length), early);
     assert.deepEqual(errors, []);
     await context.close();

@@ -126,6 +126,16 @@ export async function intoLevel(page) {
   await page.waitForTimeout(1600);
 }
 
+/** From the main menu to level 1 by a player's taps: Play, then level 1 in the world-1 picker. */
+export async function tapIntoLevel1(page) {
+  await tapControl(page, "Canvas/MainPage/ButtonStart");
+  const level1 = "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button";
+  await until(() => shown(page, level1), "the world-1 picker");
+  await page.waitForTimeout(800);
+  await tapControl(page, level1);
+  await intoLevel(page);
+}
+
 /**
  * The level's copies still to find (or with `hidden` false, its decoys), at canvas pixels from the top-left
  * where they are drawn now (through the board's zoom); `inView` is false for one the zoom moved out of the
