@@ -26,6 +26,13 @@ after(async () => {
   home?.done();
 });
 
+// Skips `t` when there is no headless runner to replay with.
+function noSim(t) {
+  if (existsSync(sim)) return false;
+  t.skip(`no headless runner at ${sim}: build build/release first or set REEF_SIM`);
+  return true;
+}
+
 // Presses the download button with a real tap and keeps the file in the scratch folder as `name`.
 async function download(page, name) {
   const [file] = await Promise.all([page.waitForEvent("download"), page.tap("#download")]);
@@ -68,10 +75,7 @@ function assertReplaysEqual(path) {
 
 describe("a session recorded in the page", () => {
   test("replays headless with every digest equal, from the first download and a later one", async (t) => {
-    if (!existsSync(sim)) {
-      t.skip(`no headless runner at ${sim}: build build/release first or set REEF_SIM`);
-      return;
-    }
+    if (noSim(t)) return;
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     const errors = await openGame(page, server.url + "?seed=11&record=1");
@@ -115,6 +119,31 @@ describe("a session recorded in the page", () => {
     assert.ok(later.length > early.length, "the later file does not hold more of the session");
     assert.ok(later.filter((l) => l.cmd === "resize").length >= 2, "the turns are in the recording");
     assert.deepEqual(later.slice(0, early.length), early);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("of a returning player starts from the progress the page kept, and replays equal", async (t) => {
+    if (noSim(t)) return;
+    const context = await browser.newContext(phone);
+    // Progress of each kind, as the page's store keeps it, there before the page starts.
+    const kept = { ints: { TOTAL_COINS_PREF: 4321, GAME_MUSIC: 0 }, floats: { MusicVolume: 0.3 },
+      strings: { NOTE: "sea \u00fc \u2713" } };
+    await context.addInitScript((text) => {
+      if (!localStorage.getItem("reefhunt.prefs")) localStorage.setItem("reefhunt.prefs", text);
+    }, JSON.stringify(kept));
+    const page = await context.newPage();
+    const errors = await openGame(page, server.url + "?seed=12&record=1");
+    await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
+    await page.waitForTimeout(800);
+    await tapIntoLevel1(page);
+    const lines = assertReplaysEqual(await download(page, "returning.jsonl"));
+    assert.deepEqual(lines[0].prefs, {
+      GAME_MUSIC: { kind: "int", value: 0 },
+      MusicVolume: { kind: "float", value: Math.fround(0.3) },
+      NOTE: { kind: "string", value: kept.strings.NOTE },
+      TOTAL_COINS_PREF: { kind: "int", value: 4321 },
+    });
     assert.deepEqual(errors, []);
     await context.close();
   });
