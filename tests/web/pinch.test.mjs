@@ -1,32 +1,20 @@
 // Two real fingers on the page: a pinch zooms the level's board to 3x without pressing anything, and a tap
 // then finds a copy where the zoomed board draws it.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  classField, drive, field, hiddenCopies, launch, openGame, phone, scratchHome, serve, shown, site, until,
+  classField, drive, field, hiddenCopies, openGame, phone, servedBrowser, shown, until,
 } from "./support.mjs";
 
-let home, server, browser;
-
-before(async () => {
-  home = scratchHome();
-  server = await serve(site);
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  home?.done();
-});
+const web = servedBrowser();
 
 const dt = 1 / 60;
 
 describe("two fingers on a phone", () => {
   test("a pinch zooms the board to 3x, presses nothing, and a tap finds a copy where it is drawn", async () => {
-    const context = await browser.newContext(phone);
+    const context = await web.browser.newContext(phone);
     const page = await context.newPage();
-    const errors = await openGame(page, server.url + "?seed=3");
+    const errors = await openGame(page, web.server.url + "?seed=3");
     await drive(page, { cmd: "step", frames: 30 });
     await drive(page, { cmd: "set", class: "GeneralSettings", field: "worldNumber", value: 3 });
     await drive(page, { cmd: "set", class: "GeneralSettings", field: "levelNumber", value: 27 });

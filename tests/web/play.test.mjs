@@ -1,36 +1,24 @@
 // The page in a phone-shaped Chromium: it boots to the menu, a player's taps play a level through, the
 // back button works, and the page's draw list is the desktop build's.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import {
-  classField, clearDecoy, drawList, drive, field, hiddenCopies, intoLevel, launch, nativeBuild, openGame, phone,
-  root, scratchHome, serve, shown, site, tapControl, tapIntoLevel1, tapPixels, until,
+  classField, clearDecoy, drawList, drive, field, hiddenCopies, intoLevel, nativeBuild, openGame, phone, root,
+  servedBrowser, shown, tapControl, tapIntoLevel1, tapPixels, until,
 } from "./support.mjs";
 
 const shots = join(root, "docs", "screenshots");
 const pausePanel = "Canvas/PausePanel";
-let home, server, browser;
-
-before(async () => {
-  home = scratchHome();
-  server = await serve(site);
-  // The sound test counts the buffers started, so the page may start sound without a gesture here.
-  browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  home?.done();
-});
+// The sound test counts the buffers started, so the page may start sound without a gesture here.
+const web = servedBrowser(["--autoplay-policy=no-user-gesture-required"]);
 
 async function phonePage() {
-  const context = await browser.newContext(phone);
+  const context = await web.browser.newContext(phone);
   const page = await context.newPage();
-  const errors = await openGame(page, server.url + "?seed=1");
+  const errors = await openGame(page, web.server.url + "?seed=1");
   return { context, page, errors };
 }
 

@@ -1,30 +1,18 @@
 // A session recorded in the page (?record=1) by a player's touches, downloaded with the page's button, plays
 // again headless in reefhunt-sim with every digest equal: the page feeds the game nothing the file leaves out.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  clearDecoy, drive, field, hiddenCopies, launch, nativeBuild, openGame, phone, scratchHome, serve, shown, site,
-  tapControl, tapIntoLevel1, tapPixels, until,
+  clearDecoy, drive, field, hiddenCopies, nativeBuild, openGame, phone, servedBrowser, shown, tapControl,
+  tapIntoLevel1, tapPixels, until,
 } from "./support.mjs";
 
 const sim = process.env.REEF_SIM || join(nativeBuild, "apps", "cli", "reefhunt-sim");
 const sessionFile = "reefhunt-session.jsonl";
-let home, server, browser;
-
-before(async () => {
-  home = scratchHome();
-  server = await serve(site);
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  home?.done();
-});
+const web = servedBrowser();
 
 // Skips `t` when there is no headless runner to replay with.
 function noSim(t) {
@@ -37,7 +25,7 @@ function noSim(t) {
 async function download(page, name) {
   const [file] = await Promise.all([page.waitForEvent("download"), page.tap("#download")]);
   assert.equal(file.suggestedFilename(), sessionFile);
-  const path = join(home.dir, name);
+  const path = join(web.home.dir, name);
   await file.saveAs(path);
   return path;
 }
@@ -76,9 +64,9 @@ function assertReplaysEqual(path) {
 describe("a session recorded in the page", () => {
   test("replays headless with every digest equal, from the first download and a later one", async (t) => {
     if (noSim(t)) return;
-    const context = await browser.newContext(phone);
+    const context = await web.browser.newContext(phone);
     const page = await context.newPage();
-    const errors = await openGame(page, server.url + "?seed=11&record=1");
+    const errors = await openGame(page, web.server.url + "?seed=11&record=1");
 
     // The button sits in its bar above the game, over none of the game's controls.
     const button = await page.locator("#download").boundingBox();
@@ -125,7 +113,7 @@ describe("a session recorded in the page", () => {
 
   test("of a returning player starts from the progress the page kept, and replays equal", async (t) => {
     if (noSim(t)) return;
-    const context = await browser.newContext(phone);
+    const context = await web.browser.newContext(phone);
     // Progress of each kind, as the page's store keeps it, there before the page starts.
     const kept = { ints: { TOTAL_COINS_PREF: 4321, GAME_MUSIC: 0 }, floats: { MusicVolume: 0.3 },
       strings: { NOTE: "sea \u00fc \u2713" } };
@@ -133,7 +121,7 @@ describe("a session recorded in the page", () => {
       if (!localStorage.getItem("reefhunt.prefs")) localStorage.setItem("reefhunt.prefs", text);
     }, JSON.stringify(kept));
     const page = await context.newPage();
-    const errors = await openGame(page, server.url + "?seed=12&record=1");
+    const errors = await openGame(page, web.server.url + "?seed=12&record=1");
     await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
     await page.waitForTimeout(800);
     await tapIntoLevel1(page);
@@ -149,9 +137,9 @@ describe("a session recorded in the page", () => {
   });
 
   test("is not made without ?record=1: no bar, nothing recorded", async () => {
-    const context = await browser.newContext(phone);
+    const context = await web.browser.newContext(phone);
     const page = await context.newPage();
-    await openGame(page, server.url + "?seed=11");
+    await openGame(page, web.server.url + "?seed=11");
     assert.equal(await page.locator("#download").isVisible(), false);
     assert.equal((await page.locator("#game").boundingBox()).y, 0);
     assert.equal(await page.evaluate(() => window.Module.ccall("reef_recording", "string", [], [])), "");

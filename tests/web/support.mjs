@@ -4,6 +4,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 import { serve } from "../../apps/web/serve.mjs";
 
@@ -28,6 +29,26 @@ export function scratchHome() {
 /** A headless Chromium; `args` adds switches. */
 export function launch(args = []) {
   return chromium.launch({ executablePath: chromiumPath, args });
+}
+
+/**
+ * A test file's shared set-up: a scratch HOME, the site served on 127.0.0.1 and a headless Chromium (`args`
+ * adds switches), made before the file's tests and closed after them. The returned object's `home`,
+ * `server` and `browser` are set once the tests run.
+ */
+export function servedBrowser(args = []) {
+  const set = {};
+  before(async () => {
+    set.home = scratchHome();
+    set.server = await serve(site);
+    set.browser = await launch(args);
+  });
+  after(async () => {
+    await set.browser?.close();
+    await set.server?.close();
+    set.home?.done();
+  });
+  return set;
 }
 
 const persistent = new Set();
