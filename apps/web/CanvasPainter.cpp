@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <type_traits>
+#include <vector>
 
 // The bodies are JavaScript: the formatter would split its operators.
 // clang-format off
@@ -66,6 +67,7 @@ EM_JS(void, reef_canvas_fill,
 
 // The cell's picture tinted by an RGB multiply, made once per cell and colour; white is the atlas itself.
 EM_JS(void, reef_canvas_tinted_js, (), {
+    Module.reefPainter = "canvas";
     Module.reefTinted = function(sx, sy, sw, sh, r, g, b) {
         var atlas = Module.reefAtlas;
         if (r >= 1 && g >= 1 && b >= 1)
@@ -202,69 +204,10 @@ void CanvasPainter::particles(const draw::Particles& p) {
                           reinterpret_cast<const float*>(p.items.data()), static_cast<int>(p.items.size()));
 }
 
-namespace {
-
-template <class T> void bytesOf(std::vector<unsigned char>& out, const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const unsigned char*>(&value);
-    out.insert(out.end(), p, p + sizeof(T));
-}
-
-} // namespace
-
-void CanvasPainter::signature(const draw::Frame& frame, std::vector<unsigned char>& out) const {
-    out.clear();
-    bytesOf(out, frame.width);
-    bytesOf(out, frame.height);
-    for (const draw::Command& command : frame.commands) {
-        bytesOf(out, command.what.index());
-        std::visit(
-            [&](const auto& c) {
-                using T = std::decay_t<decltype(c)>;
-                if constexpr (std::is_same_v<T, draw::Text>) {
-                    bytesOf(out, c.box);
-                    bytesOf(out, c.size);
-                    bytesOf(out, c.bold);
-                    bytesOf(out, c.colour);
-                    bytesOf(out, c.align);
-                    bytesOf(out, c.text.size());
-                    out.insert(out.end(), c.text.begin(), c.text.end());
-                } else if constexpr (std::is_same_v<T, draw::Particles>) {
-                    bytesOf(out, c.cell);
-                    bytesOf(out, c.colour);
-                    for (const draw::Particle& p : c.items)
-                        bytesOf(out, p);
-                } else if constexpr (std::is_same_v<T, draw::Sprite>) {
-                    // Field by field: the struct's padding bytes say nothing.
-                    bytesOf(out, c.cell);
-                    bytesOf(out, c.rect);
-                    bytesOf(out, c.angle);
-                    bytesOf(out, c.flipX);
-                    bytesOf(out, c.tint);
-                    bytesOf(out, c.reveal);
-                    bytesOf(out, c.amount);
-                } else if constexpr (std::is_same_v<T, draw::Fill>) {
-                    bytesOf(out, c.rect);
-                    bytesOf(out, c.colour);
-                    bytesOf(out, c.radius);
-                } else {
-                    bytesOf(out, c.rect);
-                    bytesOf(out, c.base);
-                }
-            },
-            command.what);
-    }
-}
-
 void CanvasPainter::paint(const draw::Frame& frame) {
-    // Most frames of a level in play show exactly the last one: the canvas keeps it, so nothing is drawn.
-    signature(frame, next);
-    if (next == last) {
-        ++skippedFrames;
+    // The canvas keeps the last frame, so an unchanged one is not drawn again.
+    if (!signature.changed(frame))
         return;
-    }
-    std::swap(last, next);
-    ++paintedFrames;
     reef_canvas_begin(frame.width, frame.height);
     for (const draw::Command& command : frame.commands)
         std::visit(

@@ -1,6 +1,8 @@
 #include "WebPage.hpp"
 
+#include "CanvasPainter.hpp"
 #include "FrameJson.hpp"
+#include "GlPainter.hpp"
 
 #include "platform/Log.hpp"
 
@@ -39,7 +41,11 @@ bool WebPage::start(int w, int h, std::uint32_t seed, bool record, std::string& 
     std::string soundError;
     if (!bank.load(Game::defaultDataDir() + "/sounds.json", soundError))
         Log::write(soundError + " (playing default tones)");
-    painter = std::make_unique<CanvasPainter>(atlas);
+    // WebGL 2 when the page has it; Canvas 2D otherwise (and when the page asks for it).
+    if (GlPainter::available())
+        painter = std::make_unique<GlPainter>(atlas);
+    else
+        painter = std::make_unique<CanvasPainter>(atlas);
     store = std::make_unique<TextPrefsStore>(storage, storeKey, notice);
     width = std::max(1, w);
     height = std::max(1, h);

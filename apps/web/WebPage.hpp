@@ -1,8 +1,8 @@
 #pragma once
 #include "Atlas.hpp"
 #include "BrowserStorage.hpp"
-#include "CanvasPainter.hpp"
 #include "FrameBuilder.hpp"
+#include "Painter.hpp"
 #include "PointerFeed.hpp"
 #include "SoundBank.hpp"
 #include "StandInHost.hpp"
@@ -72,7 +72,7 @@ private:
     draw::Atlas atlas;
     draw::TextMetrics metrics;
     std::unique_ptr<draw::FrameBuilder> builder;
-    std::unique_ptr<CanvasPainter> painter;
+    std::unique_ptr<Painter> painter;
     BrowserStorage storage;
     std::unique_ptr<TextPrefsStore> store;
     StandInHost host;

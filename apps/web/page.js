@@ -146,6 +146,20 @@
   });
   atlas.src = "atlas.png";
 
+  // WebGL 2 unless the address asks for Canvas 2D (?canvas=1) or the browser has none. A canvas gives only
+  // the first kind of context asked of it, so the choice is made before the game starts.
+  // The drawing is kept between frames, as a 2D canvas keeps it: an unchanged frame is not drawn again, and
+  // a copy of the canvas taken at any time shows the game.
+  function glContext() {
+    if (/[?&]canvas=1(&|$)/.test(location.search)) return null;
+    try {
+      return canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false, stencil: false,
+        premultipliedAlpha: true, preserveDrawingBuffer: true }) || null;
+    } catch (e) {
+      return null;
+    }
+  }
+
   // Where the font puts its baseline in the line's box, measured once it is loaded.
   function measureFont(game) {
     var m = document.createElement("canvas").getContext("2d");
@@ -167,6 +181,7 @@
   }), fontsReady, atlasReady]).then(function (loaded) {
     game = loaded[0];
     game.reefAtlas = atlas;
+    game.reefGl = glContext();
     measureFont(game);
     game.drive = function (line) { return game.ccall("reef_drive", "string", ["string"], [line]); };
     game.hold = function (on) { game._reef_hold(on ? 1 : 0); };

@@ -15,10 +15,10 @@ const pausePanel = "Canvas/PausePanel";
 // The sound test counts the buffers started, so the page may start sound without a gesture here.
 const web = servedBrowser(["--autoplay-policy=no-user-gesture-required"]);
 
-async function phonePage() {
+async function phonePage(query = "") {
   const context = await web.browser.newContext(phone);
   const page = await context.newPage();
-  const errors = await openGame(page, web.server.url + "?seed=1");
+  const errors = await openGame(page, web.server.url + "?seed=1" + query);
   return { context, page, errors };
 }
 
@@ -199,5 +199,76 @@ describe("the page and the desktop build", () => {
       }
     };
     same(web, desktop, "frame");
+  });
+});
+
+describe("the WebGL and Canvas 2D painters", () => {
+  // The same scripted state in a page with each painter: the canvas's pixels, RGBA, and the draw list.
+  async function painted(query) {
+    const { context, page, errors } = await phonePage(query);
+    await page.evaluate(() => window.Module.hold(true));
+    for (const c of [
+      { cmd: "boot", seed: 7, screen: [1170, 2532] },
+      { cmd: "step", frames: 40, dt: 0.02 },
+      { cmd: "set", class: "GeneralSettings", field: "worldNumber", value: 3 },
+      { cmd: "set", class: "GeneralSettings", field: "levelNumber", value: 27 },
+      { cmd: "load", scene: "JSGame" },
+      { cmd: "step", frames: 300, dt: 0.02 },
+    ]) await drive(page, c);
+    await waitFrames(page);
+    const shot = await page.evaluate(() => {
+      const canvas = document.getElementById("game");
+      const copy = document.createElement("canvas");
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      copy.getContext("2d").drawImage(canvas, 0, 0);
+      const data = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
+      let text = "";
+      for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode(...data.subarray(i, i + 32768));
+      return { painter: window.Module.reefPainter, width: copy.width, height: copy.height, rgba: btoa(text) };
+    });
+    const frame = await drawList(page);
+    assert.deepEqual(errors, []);
+    await context.close();
+    return { ...shot, rgba: Buffer.from(shot.rgba, "base64"), frame };
+  }
+
+  // The mean difference per colour channel (0..255) of two pictures inside [x, y, w, h].
+  function difference(a, b, [x, y, w, h]) {
+    const x0 = Math.max(0, Math.floor(x)), y0 = Math.max(0, Math.floor(y));
+    const x1 = Math.min(a.width, Math.ceil(x + w)), y1 = Math.min(a.height, Math.ceil(y + h));
+    let sum = 0, n = 0;
+    for (let row = y0; row < y1; row++)
+      for (let i = (row * a.width + x0) * 4, end = (row * a.width + x1) * 4; i < end; i += 4, n += 3)
+        for (let c = 0; c < 3; c++) sum += Math.abs(a.rgba[i + c] - b.rgba[i + c]);
+    return n ? sum / n : 0;
+  }
+
+  test("WebGL is the default, ?canvas=1 draws with Canvas 2D, and the two pictures match", async () => {
+    const gl = await painted("");
+    const canvas = await painted("&canvas=1");
+    assert.equal(gl.painter, "webgl");
+    assert.equal(canvas.painter, "canvas");
+    assert.equal(gl.width, canvas.width);
+    assert.equal(gl.height, canvas.height);
+    const { commands, width, height } = gl.frame;
+    assert.ok(difference(gl, canvas, [0, 0, width, height]) < 2, "the pictures differ on the whole");
+    // Each kind of command where it is drawn: a thing missing or misplaced in one picture shows there.
+    const inside = (r) => r[0] >= 0 && r[1] >= 0 && r[0] + r[2] <= width && r[1] + r[3] <= height;
+    const find = commands.find((c) => c.kind === "text" && c.text === "FIND");
+    const places = [
+      ["a rounded panel", commands.find((c) => c.kind === "fill" && c.radius > 0 && inside(c.rect))?.rect],
+      ["a text run", commands.find((c) => c.kind === "text" && c.text.trim() && inside(c.box))?.box],
+      ["the clock", commands.find((c) => c.kind === "sprite" && c.reveal === 3 && inside(c.rect))?.rect],
+      ["the target's sprite in the caption", commands.find((c) => c.kind === "sprite" && find &&
+        c.rect[0] > find.box[0] && Math.abs(c.rect[1] + c.rect[3] / 2 - find.box[1] - find.box[3] / 2) < find.box[3])?.rect],
+      ["a turned sprite", commands.filter((c) => c.kind === "sprite" && Math.abs(c.angle) > 10 && inside(c.rect))
+        .sort((a, b) => b.rect[2] * b.rect[3] - a.rect[2] * a.rect[3])[0]?.rect],
+    ];
+    for (const [what, rect] of places) {
+      assert.ok(rect, `no ${what} in the frame`);
+      const d = difference(gl, canvas, rect);
+      assert.ok(d < 12, `${what} at ${rect.map(Math.round)} differs by ${d.toFixed(1)} a channel`);
+    }
   });
 });
