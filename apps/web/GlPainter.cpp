@@ -137,12 +137,17 @@ EM_JS(int, reef_gl_available, (int textSide), {
     return 1;
 });
 
-// Starts a frame of `width` x `height` pixels on black; the generation of the context's resources, or 0
-// when there is no context (lost, not yet given back).
-EM_JS(int, reef_gl_begin, (int width, int height), {
-    var S = Module.reefGlSetup();
+// The generation of the context's resources (made again when it was given back after a loss), or 0 when
+// there is no context now.
+EM_JS(int, reef_gl_generation, (), {
+    return Module.reefGlSetup() ? Module.reefGlGeneration : 0;
+});
+
+// Starts a frame of `width` x `height` pixels on black.
+EM_JS(void, reef_gl_begin, (int width, int height), {
+    var S = Module.reefGlState;
     if (!S)
-        return 0;
+        return;
     var gl = S.gl;
     gl.viewport(0, 0, width, height);
     S.width = width;
@@ -151,7 +156,6 @@ EM_JS(int, reef_gl_begin, (int width, int height), {
     gl.clearColor(0, 0, 0, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
     Module.reefCommands = 0;
-    return Module.reefGlGeneration;
 });
 
 // The sea picture: width x height RGBA bytes.
@@ -427,18 +431,21 @@ const GlPainter::TextSlot* GlPainter::slotFor(const draw::Text& t) {
     key += '\0';
     key.append(reinterpret_cast<const char*>(&t.size), sizeof t.size);
     key += t.bold ? 'b' : 'r';
-    if (auto it = slots.find(key); it != slots.end())
-        return &it->second;
+    if (auto it = slotOf.find(key); it != slotOf.end())
+        return &slots[static_cast<std::size_t>(it->second)];
     TextSlot slot{};
     if (!reef_gl_text(t.text.c_str(), t.size, t.bold ? 1 : 0, &slot.x)) {
         // The texture is full: what is gathered is drawn with it as it is, then it starts again.
         flush();
         slots.clear();
+        slotOf.clear();
         reef_gl_text_reset();
         if (!reef_gl_text(t.text.c_str(), t.size, t.bold ? 1 : 0, &slot.x))
             return nullptr;
     }
-    return &slots.emplace(key, slot).first->second;
+    slotOf.emplace(key, static_cast<int>(slots.size()));
+    slots.push_back(slot);
+    return &slots.back();
 }
 
 void GlPainter::text(const draw::Text& t) {
@@ -465,20 +472,24 @@ void GlPainter::text(const draw::Text& t) {
 }
 
 void GlPainter::paint(const draw::Frame& frame) {
-    // The canvas shows the last frame until another is drawn, so an unchanged one is not drawn again.
-    if (!signature.changed(frame))
-        return;
-    const int now = reef_gl_begin(frame.width, frame.height);
+    const int now = reef_gl_generation();
     if (now == 0) {
         // No context now: draw the frame once it is back.
         signature.forget();
         return;
     }
     if (now != generation) {
+        // A new context starts blank, with empty textures.
         generation = now;
         slots.clear();
+        slotOf.clear();
         seaBase = {0, 0, 0, -1};
+        signature.forget();
     }
+    // The canvas shows the last frame until another is drawn, so an unchanged one is not drawn again.
+    if (!signature.changed(frame))
+        return;
+    reef_gl_begin(frame.width, frame.height);
     vertices.clear();
     batches.clear();
     for (const draw::Command& command : frame.commands)

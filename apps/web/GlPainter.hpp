@@ -60,7 +60,9 @@ private:
     FrameSignature signature;
     std::vector<Vertex> vertices;
     std::vector<Batch> batches;
-    std::map<std::string, TextSlot, std::less<>> slots;
+    /// The runs in the text texture: their places, and their indices by key.
+    std::vector<TextSlot> slots;
+    std::map<std::string, int, std::less<>> slotOf;
     std::string key;
     /// The base colour of the sea picture in its texture; a = -1 when there is none yet.
     draw::Rgba seaBase{0, 0, 0, -1};

@@ -271,4 +271,34 @@ describe("the WebGL and Canvas 2D painters", () => {
       assert.ok(d < 12, `${what} at ${rect.map(Math.round)} differs by ${d.toFixed(1)} a channel`);
     }
   });
+
+  test("a lost WebGL context is made again and the unchanged frame drawn anew", async () => {
+    const { context, page, errors } = await phonePage();
+    await until(async () => (await drive(page, { cmd: "scene" })).scene === "JSMainMenu", "the main menu");
+    // Held, the frame stays the same: only the lost context can make the page draw it again.
+    await page.evaluate(() => window.Module.hold(true));
+    await waitFrames(page);
+    const lit = () => page.evaluate(() => {
+      const canvas = document.getElementById("game");
+      const copy = document.createElement("canvas");
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      copy.getContext("2d").drawImage(canvas, 0, 0);
+      const data = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 30) n++;
+      return n / (data.length / 4);
+    });
+    assert.ok(await lit() > 0.9, "the menu is not drawn");
+    await page.evaluate(() => {
+      window.reefLoss = window.Module.reefGl.getExtension("WEBGL_lose_context");
+      window.reefLoss.loseContext();
+    });
+    await until(() => page.evaluate(() => window.Module.reefGl.isContextLost()), "the context to be lost");
+    await waitFrames(page);
+    await page.evaluate(() => window.reefLoss.restoreContext());
+    await until(async () => (await lit()) > 0.9, "the menu drawn again", 10000);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 });
