@@ -203,6 +203,22 @@ describe("the page and the desktop build", () => {
 });
 
 describe("the WebGL and Canvas 2D painters", () => {
+  // The canvas as the page shows it: its size and its RGBA bytes.
+  async function canvasPixels(page) {
+    const shot = await page.evaluate(() => {
+      const canvas = document.getElementById("game");
+      const copy = document.createElement("canvas");
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      copy.getContext("2d").drawImage(canvas, 0, 0);
+      const data = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
+      let text = "";
+      for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode(...data.subarray(i, i + 32768));
+      return { width: copy.width, height: copy.height, rgba: btoa(text) };
+    });
+    return { ...shot, rgba: Buffer.from(shot.rgba, "base64") };
+  }
+
   // The same scripted state in a page with each painter: the canvas's pixels, RGBA, and the draw list.
   async function painted(query) {
     const { context, page, errors } = await phonePage(query);
@@ -216,21 +232,12 @@ describe("the WebGL and Canvas 2D painters", () => {
       { cmd: "step", frames: 300, dt: 0.02 },
     ]) await drive(page, c);
     await waitFrames(page);
-    const shot = await page.evaluate(() => {
-      const canvas = document.getElementById("game");
-      const copy = document.createElement("canvas");
-      copy.width = canvas.width;
-      copy.height = canvas.height;
-      copy.getContext("2d").drawImage(canvas, 0, 0);
-      const data = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
-      let text = "";
-      for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode(...data.subarray(i, i + 32768));
-      return { painter: window.Module.reefPainter, width: copy.width, height: copy.height, rgba: btoa(text) };
-    });
+    const shot = await canvasPixels(page);
+    const painter = await page.evaluate(() => window.Module.reefPainter);
     const frame = await drawList(page);
     assert.deepEqual(errors, []);
     await context.close();
-    return { ...shot, rgba: Buffer.from(shot.rgba, "base64"), frame };
+    return { ...shot, painter, frame };
   }
 
   // The mean difference per colour channel (0..255) of two pictures inside [x, y, w, h].
@@ -278,17 +285,12 @@ describe("the WebGL and Canvas 2D painters", () => {
     // Held, the frame stays the same: only the lost context can make the page draw it again.
     await page.evaluate(() => window.Module.hold(true));
     await waitFrames(page);
-    const lit = () => page.evaluate(() => {
-      const canvas = document.getElementById("game");
-      const copy = document.createElement("canvas");
-      copy.width = canvas.width;
-      copy.height = canvas.height;
-      copy.getContext("2d").drawImage(canvas, 0, 0);
-      const data = copy.getContext("2d").getImageData(0, 0, copy.width, copy.height).data;
+    const lit = async () => {
+      const { rgba } = await canvasPixels(page);
       let n = 0;
-      for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 30) n++;
-      return n / (data.length / 4);
-    });
+      for (let i = 0; i < rgba.length; i += 4) if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 30) n++;
+      return n / (rgba.length / 4);
+    };
     assert.ok(await lit() > 0.9, "the menu is not drawn");
     await page.evaluate(() => {
       window.reefLoss = window.Module.reefGl.getExtension("WEBGL_lose_context");
