@@ -105,193 +105,236 @@ TEST(DamagedInput, EveryRowIsRefusedWithItsLineOrRepaired) {
     const std::string boot = line({{"cmd", "boot"}, {"prefs", "store"}});
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Row rows[] = {
-        {"1: a parse error quoting bytes that are not UTF-8, and a number too large", nullptr, "drive",
-         "{\"cmd\": \xc3\xa9}\n\xff\n{\"cmd\":\"step\",\"dt\":1e400}\n" + std::string(400, '9') + "\n" +
-             line({{"cmd", "scene"}}),
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 5u);
-             for (int i = 0; i < 4; ++i)
-                 EXPECT_EQ(a[i]["ok"], false);
-             EXPECT_EQ(a[4]["error"], "not booted: send {\"cmd\":\"boot\"} first") << "the driver read on";
-         }},
-        {"2: a set of a value nested 100000 deep", nullptr, "drive",
-         boot + R"({"cmd":"set","class":"GeneralSettings","field":"World1Stars","value":)" + deep + "}\n",
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 2u);
-             EXPECT_EQ(a[1]["error"], "the command is nested deeper than 100 levels");
-         }},
-        {"3: a store cut inside its data page",
-         [](const std::string& d) {
-             playedStore(d);
-             fs::resize_file(d + "/" + store, 6000);
-             fs::copy_file(d + "/" + store, d + "/before");
-         },
-         "run --frames 5 --data-dir store", "",
-         [](const SimResult& r, const std::string& d) {
-             EXPECT_EQ(r.exitCode, 1);
-             EXPECT_EQ(r.err.rfind("reefhunt-sim: " + store + ": not a preferences store (damaged: ", 0), 0u)
-                 << r.err;
-             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-             EXPECT_EQ(contents(d + "/" + store), contents(d + "/before")) << "left byte for byte";
-         }},
-        {"4: saves that fail while the bot plays", [](const std::string& d) { playedStore(d); },
-         "autoplay --levels 4 --skill 1 --prefs store", "",
-         [](const SimResult& r, const std::string&) {
-             EXPECT_NE(r.exitCode, 0);
-             EXPECT_NE(r.err.find("reefhunt: the progress could not be saved"), std::string::npos) << r.err;
-             EXPECT_NE(r.err.find("saves failed; the progress was not kept"), std::string::npos) << r.err;
-         },
-         // Writes past 33 KiB fail (the store and its shared-memory file fit, a few saves do not).
+        {.name = "1: a parse error quoting bytes that are not UTF-8, and a number too large",
+         .prepare = nullptr,
+         .args = "drive",
+         .input = "{\"cmd\": \xc3\xa9}\n\xff\n{\"cmd\":\"step\",\"dt\":1e400}\n" + std::string(400, '9') +
+                  "\n" + line({{"cmd", "scene"}}),
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 5u);
+                 for (int i = 0; i < 4; ++i)
+                     EXPECT_EQ(a[i]["ok"], false) << "answer " << i;
+                 EXPECT_EQ(a[4]["error"], "not booted: send {\"cmd\":\"boot\"} first")
+                     << "the driver read on";
+             }},
+        {.name = "2: a set of a value nested 100000 deep",
+         .prepare = nullptr,
+         .args = "drive",
+         .input =
+             boot + R"({"cmd":"set","class":"GeneralSettings","field":"World1Stars","value":)" + deep + "}\n",
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 2u);
+                 EXPECT_EQ(a[1]["error"], "the command is nested deeper than 100 levels");
+             }},
+        {.name = "3: a store cut inside its data page",
+         .prepare =
+             [](const std::string& d) {
+                 playedStore(d);
+                 fs::resize_file(d + "/" + store, 6000);
+                 fs::copy_file(d + "/" + store, d + "/before");
+             },
+         .args = "run --frames 5 --data-dir store",
+         .input = "",
+         .check =
+             [](const SimResult& r, const std::string& d) {
+                 EXPECT_EQ(r.exitCode, 1);
+                 EXPECT_EQ(r.err.rfind("reefhunt-sim: " + store + ": not a preferences store (damaged: ", 0),
+                           0u)
+                     << r.err;
+                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                 EXPECT_EQ(contents(d + "/" + store), contents(d + "/before")) << "left byte for byte";
+             }},
+        {.name = "4: saves that fail while the bot plays",
+         .prepare = [](const std::string& d) { playedStore(d); },
+         .args = "autoplay --levels 4 --skill 1 --prefs store",
+         .input = "",
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 EXPECT_NE(r.exitCode, 0);
+                 EXPECT_NE(r.err.find("reefhunt: the progress could not be saved"), std::string::npos)
+                     << r.err;
+                 EXPECT_NE(r.err.find("saves failed; the progress was not kept"), std::string::npos) << r.err;
+             },
+         .shellPrefix = // Writes past 33 KiB fail (the store and its shared-memory file fit, a few saves do
+                        // not).
          "trap '' XFSZ; prlimit --fsize=33792:33792"},
-        {"5: a pitch too small to place the decoys",
-         [](const std::string& d) {
-             levelTables(d, {{"OBJECT_SIZES", {{1e-7, 1e-7}, {1e-7, 1e-7}, {1e-7, 1e-7}}}});
-         },
-         "drive",
-         line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "load"}, {"scene", "JSGame"}}) +
-             line({{"cmd", "step"}, {"frames", 5}}) + line({{"cmd", "log"}}),
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 4u);
-             EXPECT_NE(a[3].dump().find("would place more than 10000 decoys, none placed"),
-                       std::string::npos);
-         }},
-        {"6: a host notice the game does not list for the host", [](const std::string& d) { playedStore(d); },
-         "drive",
-         boot + line({{"cmd", "host"}, {"object", "GeneralSettings"}, {"method", "ResetProgress"}}) +
-             line({{"cmd", "step"}, {"frames", 3}}) + line({{"cmd", "quit"}}),
-         [](const SimResult& r, const std::string& d) {
-             answers(r);
-             std::string levels = contents(d + "/" + store);
-             sqlite3* db = nullptr;
-             sqlite3_open((d + "/" + store).c_str(), &db);
-             sqlite3_stmt* st = nullptr;
-             sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'FIRST_WORLD_LEVELS'", -1, &st,
-                                nullptr);
-             ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-             std::string stars = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-             sqlite3_finalize(st);
-             sqlite3_close(db);
-             EXPECT_EQ(stars.rfind("3#3#", 0), 0u) << "the stars are still there: " << stars;
-         }},
-        {"7: no level scene",
-         [](const std::string& d) {
-             fs::copy(REEF_DATA_DIR, d + "/data", fs::copy_options::recursive);
-             fs::remove(d + "/data/scenes/JSGame.json");
-         },
-         "drive", line({{"cmd", "boot"}, {"data", "data"}}),
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 1u);
-             EXPECT_EQ(
-                 a[0]["error"].get<std::string>().rfind("data/scenes: no scene called \"JSGame\", which ", 0),
-                 0u)
-                 << a[0];
-         }},
-        {"8: counts and times far past the int range",
-         [](const std::string& d) {
-             levelTables(d, {{"NUMBER_OF_OBJECTS", {{1e10, 1e10, 1e10}, {1, 1, 1}, {1, 1, 1}}},
-                             {"TIMES", {{1e308, 1e308, 1e308}, {1, 1, 1}, {1, 1, 1}}}});
-         },
-         "drive",
-         line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "load"}, {"scene", "JSGame"}}) +
-             line({{"cmd", "step"}, {"frames", 3}}) +
-             R"({"cmd":"step","frames":1e10})"
-             "\n" +
-             line({{"cmd", "get"},
-                   {"path", "GCIcons"},
-                   {"component", "HOGGameController"},
-                   {"field", "numberOfHiddenObjects"}}),
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 5u);
-             EXPECT_EQ(a[3]["ok"], false);
-             EXPECT_EQ(a[4]["value"], 10000);
-         }},
-        {"9: ints past the int range, stored and written",
-         [](const std::string& d) {
-             playedStore(d);
-             sql(d + "/" + store, "UPDATE prefs SET value = 4294967796 WHERE key = 'TOTAL_COINS_PREF'");
-         },
-         "drive",
-         boot + line({{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "totalCoins"}}) +
-             line({{"cmd", "putpref"}, {"key", "K"}, {"kind", "int"}, {"value", 1099511627776LL}}),
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 3u);
-             EXPECT_EQ(a[1]["value"], 2147483647) << "held at the end, not 500";
-             EXPECT_EQ(a[2]["error"], "\"value\" is an integer from -2147483648 to 2147483647");
-         }},
-        {"10: stored level states outside locked to three stars",
-         [](const std::string& d) {
-             playedStore(d);
-             sql(d + "/" + store,
-                 "UPDATE prefs SET value = '7#-5#-2147483648' WHERE key = 'FIRST_WORLD_LEVELS'");
-         },
-         "drive",
-         boot + line({{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "World1Stars"}}) +
-             line({{"cmd", "log"}}),
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 3u);
-             EXPECT_EQ(a[1]["value"][0], 0) << "the first level can be played again";
-             EXPECT_EQ(a[1]["value"][1], -1);
-             EXPECT_NE(a[2].dump().find("Damaged progress list under FIRST_WORLD_LEVELS repaired"),
-                       std::string::npos);
-         }},
-        {"11: another program's database with a table called prefs",
-         [](const std::string& d) {
-             fs::create_directories(d + "/store");
-             sql(d + "/" + store,
-                 "CREATE TABLE prefs(name TEXT, photo BLOB); INSERT INTO prefs VALUES('a', x'00')");
-             fs::copy_file(d + "/" + store, d + "/before");
-         },
-         "run --frames 5 --data-dir store", "",
-         [](const SimResult& r, const std::string& d) {
-             EXPECT_EQ(r.exitCode, 1);
-             EXPECT_EQ(r.err, "reefhunt-sim: " + store +
-                                  ": not a preferences store (it holds other tables, views or triggers)\n");
-             EXPECT_EQ(contents(d + "/" + store), contents(d + "/before"))
-                 << "not switched to another journal";
-         }},
-        {"12: a host notice of 2 MiB, a scene that is a FIFO",
-         [](const std::string& d) {
-             fs::copy(REEF_DATA_DIR, d + "/data", fs::copy_options::recursive);
-             mkfifo((d + "/data/scenes/X.json").c_str(), 0600);
-         },
-         "drive",
-         line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "boot"}}) +
-             line({{"cmd", "host"},
-                   {"object", "TavorindCMS"},
-                   {"method", "CurrentTime"},
-                   {"arg", std::string(2 << 20, 'x')}}) +
-             line({{"cmd", "step"}}) + line({{"cmd", "log"}}),
-         [](const SimResult& r, const std::string&) {
-             auto a = answers(r);
-             ASSERT_EQ(a.size(), 5u);
-             EXPECT_EQ(a[0]["error"], "data/scenes/X.json: cannot be read (not a regular file)")
-                 << "and no wait";
-             EXPECT_LT(r.out.size(), 100000u) << "nothing keeps the whole argument";
-         }},
-        {"13: a frame time that is not a number", nullptr, "run --frames 5 --dt nan --data-dir store", "",
-         [](const SimResult& r, const std::string& d) {
-             EXPECT_NE(r.exitCode, 0);
-             EXPECT_NE(r.err.find("--dt: NaN is not a number here"), std::string::npos) << r.err;
-             EXPECT_FALSE(fs::exists(d + "/" + store));
-         }},
-        {"13: a store locked by another program", [](const std::string& d) { playedStore(d); },
-         "run --frames 5 --data-dir store", "",
-         [](const SimResult& r, const std::string&) {
-             EXPECT_EQ(r.exitCode, 1);
-             EXPECT_EQ(r.err.rfind("reefhunt-sim: " + store +
-                                       ": the preferences store is in use by another program",
-                                   0),
-                       0u)
-                 << r.err;
-         },
-         "sqlite3_lock_holder"},
+        {.name = "5: a pitch too small to place the decoys",
+         .prepare =
+             [](const std::string& d) {
+                 levelTables(d, {{"OBJECT_SIZES", {{1e-7, 1e-7}, {1e-7, 1e-7}, {1e-7, 1e-7}}}});
+             },
+         .args = "drive",
+         .input = line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "load"}, {"scene", "JSGame"}}) +
+                  line({{"cmd", "step"}, {"frames", 5}}) + line({{"cmd", "log"}}),
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 4u);
+                 EXPECT_NE(a[3].dump().find("would place more than 10000 decoys, none placed"),
+                           std::string::npos);
+             }},
+        {.name = "6: a host notice the game does not list for the host",
+         .prepare = [](const std::string& d) { playedStore(d); },
+         .args = "drive",
+         .input = boot + line({{"cmd", "host"}, {"object", "GeneralSettings"}, {"method", "ResetProgress"}}) +
+                  line({{"cmd", "step"}, {"frames", 3}}) + line({{"cmd", "quit"}}),
+         .check =
+             [](const SimResult& r, const std::string& d) {
+                 answers(r);
+                 std::string levels = contents(d + "/" + store);
+                 sqlite3* db = nullptr;
+                 sqlite3_open((d + "/" + store).c_str(), &db);
+                 sqlite3_stmt* st = nullptr;
+                 sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'FIRST_WORLD_LEVELS'", -1, &st,
+                                    nullptr);
+                 ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+                 std::string stars = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                 sqlite3_finalize(st);
+                 sqlite3_close(db);
+                 EXPECT_EQ(stars.rfind("3#3#", 0), 0u) << "the stars are still there: " << stars;
+             }},
+        {.name = "7: no level scene",
+         .prepare =
+             [](const std::string& d) {
+                 fs::copy(REEF_DATA_DIR, d + "/data", fs::copy_options::recursive);
+                 fs::remove(d + "/data/scenes/JSGame.json");
+             },
+         .args = "drive",
+         .input = line({{"cmd", "boot"}, {"data", "data"}}),
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 1u);
+                 EXPECT_EQ(a[0]["error"].get<std::string>().rfind(
+                               "data/scenes: no scene called \"JSGame\", which ", 0),
+                           0u)
+                     << a[0];
+             }},
+        {.name = "8: counts and times far past the int range",
+         .prepare =
+             [](const std::string& d) {
+                 levelTables(d, {{"NUMBER_OF_OBJECTS", {{1e10, 1e10, 1e10}, {1, 1, 1}, {1, 1, 1}}},
+                                 {"TIMES", {{1e308, 1e308, 1e308}, {1, 1, 1}, {1, 1, 1}}}});
+             },
+         .args = "drive",
+         .input = line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "load"}, {"scene", "JSGame"}}) +
+                  line({{"cmd", "step"}, {"frames", 3}}) +
+                  R"({"cmd":"step","frames":1e10})"
+                  "\n" +
+                  line({{"cmd", "get"},
+                        {"path", "GCIcons"},
+                        {"component", "HOGGameController"},
+                        {"field", "numberOfHiddenObjects"}}),
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 5u);
+                 EXPECT_EQ(a[3]["ok"], false);
+                 EXPECT_EQ(a[4]["value"], 10000);
+             }},
+        {.name = "9: ints past the int range, stored and written",
+         .prepare =
+             [](const std::string& d) {
+                 playedStore(d);
+                 sql(d + "/" + store, "UPDATE prefs SET value = 4294967796 WHERE key = 'TOTAL_COINS_PREF'");
+             },
+         .args = "drive",
+         .input = boot + line({{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "totalCoins"}}) +
+                  line({{"cmd", "putpref"}, {"key", "K"}, {"kind", "int"}, {"value", 1099511627776LL}}),
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 3u);
+                 EXPECT_EQ(a[1]["value"], 2147483647) << "held at the end, not 500";
+                 EXPECT_EQ(a[2]["error"], "\"value\" is an integer from -2147483648 to 2147483647");
+             }},
+        {.name = "10: stored level states outside locked to three stars",
+         .prepare =
+             [](const std::string& d) {
+                 playedStore(d);
+                 sql(d + "/" + store,
+                     "UPDATE prefs SET value = '7#-5#-2147483648' WHERE key = 'FIRST_WORLD_LEVELS'");
+             },
+         .args = "drive",
+         .input = boot + line({{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "World1Stars"}}) +
+                  line({{"cmd", "log"}}),
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 3u);
+                 EXPECT_EQ(a[1]["value"][0], 0) << "the first level can be played again";
+                 EXPECT_EQ(a[1]["value"][1], -1);
+                 EXPECT_NE(a[2].dump().find("Damaged progress list under FIRST_WORLD_LEVELS repaired"),
+                           std::string::npos);
+             }},
+        {.name = "11: another program's database with a table called prefs",
+         .prepare =
+             [](const std::string& d) {
+                 fs::create_directories(d + "/store");
+                 sql(d + "/" + store,
+                     "CREATE TABLE prefs(name TEXT, photo BLOB); INSERT INTO prefs VALUES('a', x'00')");
+                 fs::copy_file(d + "/" + store, d + "/before");
+             },
+         .args = "run --frames 5 --data-dir store",
+         .input = "",
+         .check =
+             [](const SimResult& r, const std::string& d) {
+                 EXPECT_EQ(r.exitCode, 1);
+                 EXPECT_EQ(r.err,
+                           "reefhunt-sim: " + store +
+                               ": not a preferences store (it holds other tables, views or triggers)\n");
+                 EXPECT_EQ(contents(d + "/" + store), contents(d + "/before"))
+                     << "not switched to another journal";
+             }},
+        {.name = "12: a host notice of 2 MiB, a scene that is a FIFO",
+         .prepare =
+             [](const std::string& d) {
+                 fs::copy(REEF_DATA_DIR, d + "/data", fs::copy_options::recursive);
+                 mkfifo((d + "/data/scenes/X.json").c_str(), 0600);
+             },
+         .args = "drive",
+         .input = line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "boot"}}) +
+                  line({{"cmd", "host"},
+                        {"object", "TavorindCMS"},
+                        {"method", "CurrentTime"},
+                        {"arg", std::string(2 << 20, 'x')}}) +
+                  line({{"cmd", "step"}}) + line({{"cmd", "log"}}),
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 auto a = answers(r);
+                 ASSERT_EQ(a.size(), 5u);
+                 EXPECT_EQ(a[0]["error"], "data/scenes/X.json: cannot be read (not a regular file)")
+                     << "and no wait";
+                 EXPECT_LT(r.out.size(), 100000u) << "nothing keeps the whole argument";
+             }},
+        {.name = "13: a frame time that is not a number",
+         .prepare = nullptr,
+         .args = "run --frames 5 --dt nan --data-dir store",
+         .input = "",
+         .check =
+             [](const SimResult& r, const std::string& d) {
+                 EXPECT_NE(r.exitCode, 0);
+                 EXPECT_NE(r.err.find("--dt: NaN is not a number here"), std::string::npos) << r.err;
+                 EXPECT_FALSE(fs::exists(d + "/" + store));
+             }},
+        {.name = "13: a store locked by another program",
+         .prepare = [](const std::string& d) { playedStore(d); },
+         .args = "run --frames 5 --data-dir store",
+         .input = "",
+         .check =
+             [](const SimResult& r, const std::string&) {
+                 EXPECT_EQ(r.exitCode, 1);
+                 EXPECT_EQ(r.err.rfind("reefhunt-sim: " + store +
+                                           ": the preferences store is in use by another program",
+                                       0),
+                           0u)
+                     << r.err;
+             },
+         .shellPrefix = "sqlite3_lock_holder"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

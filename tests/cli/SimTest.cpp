@@ -134,13 +134,21 @@ TEST_F(SimTest, ReplayPrintsEachDigestAndOneLineForADifferenceOrADamagedLine) {
     };
     std::string digest = taken["digest"];
     const Case cases[] = {
-        {"as recorded", json{{"cmd", "digest"}, {"frame", 3}, {"expect", digest}}.dump(), 0, ""},
-        {"another state", json{{"cmd", "digest"}, {"frame", 3}, {"expect", "0000000000000000"}}.dump(), 1,
-         "reefhunt-sim: " + file +
-             ":3: the state differs from the recording at frame 3 (recorded 0000000000000000, "
-             "replayed " +
-             digest + "); it was last equal at frame 0\n"},
-        {"cut short", "{\"cmd\":\"dig", 2, "reefhunt-sim: " + file + ":3: not a JSON line\n"},
+        {.name = "as recorded",
+         .third = json{{"cmd", "digest"}, {"frame", 3}, {"expect", digest}}.dump(),
+         .exitCode = 0,
+         .err = ""},
+        {.name = "another state",
+         .third = json{{"cmd", "digest"}, {"frame", 3}, {"expect", "0000000000000000"}}.dump(),
+         .exitCode = 1,
+         .err = "reefhunt-sim: " + file +
+                ":3: the state differs from the recording at frame 3 (recorded 0000000000000000, "
+                "replayed " +
+                digest + "); it was last equal at frame 0\n"},
+        {.name = "cut short",
+         .third = "{\"cmd\":\"dig",
+         .exitCode = 2,
+         .err = "reefhunt-sim: " + file + ":3: not a JSON line\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

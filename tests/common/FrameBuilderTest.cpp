@@ -459,7 +459,7 @@ TEST_F(FrameTest, APickerTileShowsThreeEmptyStarSlotsWithTheWonStarsOverThem) {
         for (std::size_t k = 0; k < won.size(); ++k) {
             const Rect& s = slots[k].second;
             const Rect& w = won[k].second;
-            EXPECT_GT(won[k].first, slots[k].first);
+            EXPECT_GT(won[k].first, slots[k].first) << k;
             EXPECT_NEAR(w.x + w.w / 2, s.x + s.w / 2, 1) << k;
             EXPECT_NEAR(w.y + w.h / 2, s.y + s.h / 2, 1) << k;
             EXPECT_GE(w.w, s.w * 0.8f) << k;

@@ -33,10 +33,13 @@ TEST_F(DrawTest, WorldObjectsLandWhereTheCameraPutsThem) {
         float halfW, halfH; // world units
     };
     const Case cases[] = {
-        {"Crab", {}, 0.75f, 0.75f},        // emoji sprite, 1.5 units
-        {"Slider", {2, 0, 0}, 0.5f, 0.5f}, // shape, moved by its clip's position track
-        {"Label", {}, 1.5f, 0.45f},        // text mesh
-        {"Sparkles", {}, 0.9f, 0.9f},      // particles within their radius
+        {.path = "Crab", .offset = {}, .halfW = 0.75f, .halfH = 0.75f}, // emoji sprite, 1.5 units
+        {.path = "Slider",
+         .offset = {2, 0, 0},
+         .halfW = 0.5f,
+         .halfH = 0.5f}, // shape, moved by its clip's position track
+        {.path = "Label", .offset = {}, .halfW = 1.5f, .halfH = 0.45f},   // text mesh
+        {.path = "Sparkles", .offset = {}, .halfW = 0.9f, .halfH = 0.9f}, // particles within their radius
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

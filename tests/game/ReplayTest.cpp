@@ -261,6 +261,7 @@ TEST(ReplayTest, TheSessionSoFarReplaysOnItsOwnAndTheRecordingGoesOn) {
     driver.handle(cmd("step", {{"frames", 50}}));
     driver.handle(cmd("quit"));
     for (const std::string& text : {soFar, file.str()}) {
+        SCOPED_TRACE(text.size() == soFar.size() ? "the file as the session was taken" : "the whole file");
         Replay r = replay(text);
         ASSERT_EQ(r.status, Replayer::Status::Ended) << r.problem;
         ASSERT_GE(r.lines.size(), 2u) << "the digest written when the session was taken, and the end";

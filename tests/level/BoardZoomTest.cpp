@@ -33,6 +33,7 @@ protected:
         const Camera& cam = camera();
         for (float x : {left, right})
             for (float y : {bottom, top}) {
+                SCOPED_TRACE("the corner at " + std::to_string(x) + ", " + std::to_string(y));
                 const Vec3 shown = cam.unzoomed(Vec3{x, y, 0});
                 EXPECT_GE(shown.x, left - 1e-3f);
                 EXPECT_LE(shown.x, right + 1e-3f);
@@ -50,17 +51,26 @@ TEST_F(Zoom, APinchZoomsAndPansWithoutLeavingThePlayArea) {
         json from, to;
         float zoom;
     } cases[] = {
-        {"fingers spread twice as far about the middle",
-         {{300, 640}, {420, 640}},
-         {{240, 640}, {480, 640}},
-         2},
-        {"spread far past the largest zoom", {{340, 640}, {380, 640}}, {{40, 640}, {680, 640}}, 3},
-        {"spread and carried into the top-left corner", {{340, 640}, {380, 640}}, {{0, 0}, {300, 0}}, 3},
-        {"spread and carried past the bottom-right corner",
-         {{340, 640}, {380, 640}},
-         {{500, 1280}, {720, 1280}},
-         3},
-        {"fingers closing stay at 1x", {{200, 640}, {520, 640}}, {{340, 640}, {380, 640}}, 1},
+        {.name = "fingers spread twice as far about the middle",
+         .from = {{300, 640}, {420, 640}},
+         .to = {{240, 640}, {480, 640}},
+         .zoom = 2},
+        {.name = "spread far past the largest zoom",
+         .from = {{340, 640}, {380, 640}},
+         .to = {{40, 640}, {680, 640}},
+         .zoom = 3},
+        {.name = "spread and carried into the top-left corner",
+         .from = {{340, 640}, {380, 640}},
+         .to = {{0, 0}, {300, 0}},
+         .zoom = 3},
+        {.name = "spread and carried past the bottom-right corner",
+         .from = {{340, 640}, {380, 640}},
+         .to = {{500, 1280}, {720, 1280}},
+         .zoom = 3},
+        {.name = "fingers closing stay at 1x",
+         .from = {{200, 640}, {520, 640}},
+         .to = {{340, 640}, {380, 640}},
+         .zoom = 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,21 +38,141 @@ TEST(LevelCreator, DerivesScaleCountTimeAndWiggleFromWorldAndLevel) {
         bool wiggle;
     };
     const Case cases[] = {
-        {"first level", 1, 1, 1, 1, 1.5f, 3, 30, false},
-        {"world 0 uses world 1", 0, 5, 1, 5, 1.4f, 4, 40, false},
-        {"negative world uses world 1", -3, 5, 1, 5, 1.4f, 4, 40, false},
-        {"world above the table uses the last", 9, 5, 3, 5, 0.9f, 10, 100, false},
-        {"level above the world plays its last", 1, 40, 1, 27, 0.7f, 5, 50, true},
-        {"negative level plays level 1 at tier 0", 1, -2, 1, 1, 1.5f, 3, 30, false},
-        {"level 0 stays 0 at tier 0", 1, 0, 1, 0, 1.5f, 3, 30, false},
-        {"level 3 is tier 0", 1, 3, 1, 3, 1.5f, 3, 30, false},
-        {"level 4 is tier 1, column y, one step smaller", 1, 4, 1, 4, 1.4f, 4, 40, false},
-        {"level 9 is tier 2, column z", 1, 9, 1, 9, 1.3f, 5, 50, false},
-        {"level 10 is tier 3, column x again", 1, 10, 1, 10, 1.2f, 3, 30, false},
-        {"level 18 still wiggles by x", 1, 18, 1, 18, 1.0f, 5, 50, false},
-        {"level 19 wiggles by y", 1, 19, 1, 19, 0.9f, 3, 30, true},
-        {"world 2 level 18 wiggles by x", 2, 18, 2, 18, 0.7f, 8, 80, true},
-        {"world 2 level 19 stops wiggling by y", 2, 19, 2, 19, 0.6f, 6, 60, false},
+        {.name = "first level",
+         .world = 1,
+         .level = 1,
+         .selectedWorld = 1,
+         .selectedLevel = 1,
+         .gap = 1.5f,
+         .count = 3,
+         .time = 30,
+         .wiggle = false},
+        {.name = "world 0 uses world 1",
+         .world = 0,
+         .level = 5,
+         .selectedWorld = 1,
+         .selectedLevel = 5,
+         .gap = 1.4f,
+         .count = 4,
+         .time = 40,
+         .wiggle = false},
+        {.name = "negative world uses world 1",
+         .world = -3,
+         .level = 5,
+         .selectedWorld = 1,
+         .selectedLevel = 5,
+         .gap = 1.4f,
+         .count = 4,
+         .time = 40,
+         .wiggle = false},
+        {.name = "world above the table uses the last",
+         .world = 9,
+         .level = 5,
+         .selectedWorld = 3,
+         .selectedLevel = 5,
+         .gap = 0.9f,
+         .count = 10,
+         .time = 100,
+         .wiggle = false},
+        {.name = "level above the world plays its last",
+         .world = 1,
+         .level = 40,
+         .selectedWorld = 1,
+         .selectedLevel = 27,
+         .gap = 0.7f,
+         .count = 5,
+         .time = 50,
+         .wiggle = true},
+        {.name = "negative level plays level 1 at tier 0",
+         .world = 1,
+         .level = -2,
+         .selectedWorld = 1,
+         .selectedLevel = 1,
+         .gap = 1.5f,
+         .count = 3,
+         .time = 30,
+         .wiggle = false},
+        {.name = "level 0 stays 0 at tier 0",
+         .world = 1,
+         .level = 0,
+         .selectedWorld = 1,
+         .selectedLevel = 0,
+         .gap = 1.5f,
+         .count = 3,
+         .time = 30,
+         .wiggle = false},
+        {.name = "level 3 is tier 0",
+         .world = 1,
+         .level = 3,
+         .selectedWorld = 1,
+         .selectedLevel = 3,
+         .gap = 1.5f,
+         .count = 3,
+         .time = 30,
+         .wiggle = false},
+        {.name = "level 4 is tier 1, column y, one step smaller",
+         .world = 1,
+         .level = 4,
+         .selectedWorld = 1,
+         .selectedLevel = 4,
+         .gap = 1.4f,
+         .count = 4,
+         .time = 40,
+         .wiggle = false},
+        {.name = "level 9 is tier 2, column z",
+         .world = 1,
+         .level = 9,
+         .selectedWorld = 1,
+         .selectedLevel = 9,
+         .gap = 1.3f,
+         .count = 5,
+         .time = 50,
+         .wiggle = false},
+        {.name = "level 10 is tier 3, column x again",
+         .world = 1,
+         .level = 10,
+         .selectedWorld = 1,
+         .selectedLevel = 10,
+         .gap = 1.2f,
+         .count = 3,
+         .time = 30,
+         .wiggle = false},
+        {.name = "level 18 still wiggles by x",
+         .world = 1,
+         .level = 18,
+         .selectedWorld = 1,
+         .selectedLevel = 18,
+         .gap = 1.0f,
+         .count = 5,
+         .time = 50,
+         .wiggle = false},
+        {.name = "level 19 wiggles by y",
+         .world = 1,
+         .level = 19,
+         .selectedWorld = 1,
+         .selectedLevel = 19,
+         .gap = 0.9f,
+         .count = 3,
+         .time = 30,
+         .wiggle = true},
+        {.name = "world 2 level 18 wiggles by x",
+         .world = 2,
+         .level = 18,
+         .selectedWorld = 2,
+         .selectedLevel = 18,
+         .gap = 0.7f,
+         .count = 8,
+         .time = 80,
+         .wiggle = true},
+        {.name = "world 2 level 19 stops wiggling by y",
+         .world = 2,
+         .level = 19,
+         .selectedWorld = 2,
+         .selectedLevel = 19,
+         .gap = 0.6f,
+         .count = 6,
+         .time = 60,
+         .wiggle = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +260,7 @@ TEST_F(LevelSetup, ColumnsAreCentredAndRowsStartAtTheBottom) {
     EXPECT_NEAR(gc->gapMargin, 0.25f, 1e-6f);
     std::set<float> xs, ys;
     for (SceneObject* d : decoys()) {
+        SCOPED_TRACE(d->path());
         xs.insert(std::round(d->transform.position().x * 1000) / 1000);
         ys.insert(std::round(d->transform.position().y * 1000) / 1000);
         EXPECT_FLOAT_EQ(d->transform.position().z, 0.5f);
@@ -169,19 +290,24 @@ TEST(LevelSetupLimits, AbsurdTablesAreHeldWithOneLineInsteadOfFillingTheMemory) 
         const char* timer;
         const char* line; ///< A part of the one log line.
     } cases[] = {
-        {"a pitch too small to fit the memory",
-         {{"OBJECT_SIZES", {{1e-7, 0}}}},
-         0,
-         3,
-         "30",
-         "would place more than 10000 decoys"},
-        {"a count of copies past the int range",
-         {{"NUMBER_OF_OBJECTS", {{1e10, 1, 1}}}},
-         12,
-         10000,
-         "30",
-         "hidden copies held at 10000"},
-        {"a level time past the int range", {{"TIMES", {{1e10, 1, 1}}}}, 12, 3, "2147483647", nullptr},
+        {.name = "a pitch too small to fit the memory",
+         .fields = {{"OBJECT_SIZES", {{1e-7, 0}}}},
+         .decoys = 0,
+         .hidden = 3,
+         .timer = "30",
+         .line = "would place more than 10000 decoys"},
+        {.name = "a count of copies past the int range",
+         .fields = {{"NUMBER_OF_OBJECTS", {{1e10, 1, 1}}}},
+         .decoys = 12,
+         .hidden = 10000,
+         .timer = "30",
+         .line = "hidden copies held at 10000"},
+        {.name = "a level time past the int range",
+         .fields = {{"TIMES", {{1e10, 1, 1}}}},
+         .decoys = 12,
+         .hidden = 3,
+         .timer = "2147483647",
+         .line = nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +333,7 @@ TEST_F(LevelSetup, HiddenCopiesArePressableTargetsInsideTheArea) {
     ASSERT_EQ(hidden.size(), 3u);
     const std::string target = gc->objectList[gc->hiddenObjectIndex].proto->name + "(Clone)";
     for (SceneObject* h : hidden) {
+        SCOPED_TRACE(h->path());
         EXPECT_EQ(h->name, target);
         Vec3 p = h->transform.position();
         EXPECT_TRUE(p.x >= 0 && p.x <= 5 && p.y >= 0 && p.y <= 3);
@@ -227,7 +354,7 @@ TEST_F(LevelSetup, DecoyDrawnAsTheTargetTakesTheTemplateBeforeIt) {
     startLevel({.templates = {"Crab", "Fish"}});
     EXPECT_EQ(gc->hiddenObjectIndex, 0) << "the previous target is never drawn again";
     for (SceneObject* d : decoys())
-        EXPECT_EQ(d->name, "Fish(Clone)");
+        EXPECT_EQ(d->name, "Fish(Clone)") << d->path();
 }
 
 TEST_F(LevelSetup, DecoysOfTheLastTemplateReplaceTheLastButOneTarget) {
@@ -235,7 +362,7 @@ TEST_F(LevelSetup, DecoysOfTheLastTemplateReplaceTheLastButOneTarget) {
     startLevel({.templates = {"Crab", "Fish"}});
     EXPECT_EQ(gc->hiddenObjectIndex, 1);
     for (SceneObject* d : decoys())
-        EXPECT_EQ(d->name, "Crab(Clone)");
+        EXPECT_EQ(d->name, "Crab(Clone)") << d->path();
 }
 
 TEST_F(LevelSetup, CaptionNamesTheCountAndThePlural) {
@@ -302,9 +429,9 @@ TEST(LevelSetupNarrow, NarrowScreensFitThePlayAreaAndTheHeader) {
         int width, height;
         float s;
     };
-    const Case cases[] = {{"9:16 untouched", 720, 1280, 1},
-                          {"0.51 scales", 510, 1000, 0.51f / 0.5625f},
-                          {"0.45 scales by 0.8", 450, 1000, 0.8f}};
+    const Case cases[] = {{.name = "9:16 untouched", .width = 720, .height = 1280, .s = 1},
+                          {.name = "0.51 scales", .width = 510, .height = 1000, .s = 0.51f / 0.5625f},
+                          {.name = "0.45 scales by 0.8", .width = 450, .height = 1000, .s = 0.8f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LevelRig f;
@@ -388,7 +515,7 @@ TEST_F(LevelClock, TimeUpComesAtZeroAndClearsThePlayArea) {
     EXPECT_EQ(text("Canvas/HUD/TimerText"), "00");
     EXPECT_FALSE(hintInteractable());
     for (SceneObject* c : edgeTop().children())
-        EXPECT_NE(c->get<Rigidbody2D>(), nullptr);
+        EXPECT_NE(c->get<Rigidbody2D>(), nullptr) << c->path();
 }
 
 TEST_F(LevelClock, WrongPressAtPointEightSecondsEndsTheLevelAtOnce) {
@@ -461,9 +588,9 @@ TEST_F(LevelHints, PurchaseCycleAtBelowAndAbovePrice) {
         bool bought;
         int left;
     };
-    const Case cases[] = {{"exactly the price", 800, true, 0},
-                          {"one below", 799, false, 799},
-                          {"twice the price", 1600, true, 800}};
+    const Case cases[] = {{.name = "exactly the price", .coins = 800, .bought = true, .left = 0},
+                          {.name = "one below", .coins = 799, .bought = false, .left = 799},
+                          {.name = "twice the price", .coins = 1600, .bought = true, .left = 800}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LevelRig f;

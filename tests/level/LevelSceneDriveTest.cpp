@@ -30,7 +30,8 @@ TEST_F(LevelScene, TheClockShowsTheLevelsWholeTimeWhileTheTaskIsShown) {
         const char* name;
         int world, level;
         const char* shown;
-    } cases[] = {{"world 1, first tier", 1, 1, "60"}, {"world 2, second tier", 2, 5, "45"}};
+    } cases[] = {{.name = "world 1, first tier", .world = 1, .level = 1, .shown = "60"},
+                 {.name = "world 2, second tier", .world = 2, .level = 5, .shown = "45"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         enterLevel(c.world, c.level);
@@ -180,7 +181,7 @@ TEST_F(LevelScene, ThePausePanelCoversEveryScreenShapeWithItsControlsAboveTheBan
         const float banner = std::round(std::max(24.0f, 0.14f * std::min(w, h * 9 / 16)));
         SceneObject* window = engine().findByPath(pausePanel + "/Window");
         for (SceneObject* control : window->children()) {
-            ASSERT_TRUE(Canvas::screenRect(*control, r));
+            ASSERT_TRUE(Canvas::screenRect(*control, r)) << control->name;
             EXPECT_TRUE(r.x >= 0 && r.x + r.w <= w && r.y >= banner && r.y + r.h <= h)
                 << control->name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
         }

@@ -100,10 +100,10 @@ TEST_F(LevelPicker, ShowsEachStateAsItsPicture) {
         int state;
         bool number, stars, lock, s1, s2, s3;
     } cases[] = {
-        {0, true, true, false, false, false, false},
-        {1, true, true, false, true, false, false},
-        {2, true, true, false, true, true, false},
-        {3, true, true, false, true, true, true},
+        {.state = 0, .number = true, .stars = true, .lock = false, .s1 = false, .s2 = false, .s3 = false},
+        {.state = 1, .number = true, .stars = true, .lock = false, .s1 = true, .s2 = false, .s3 = false},
+        {.state = 2, .number = true, .stars = true, .lock = false, .s1 = true, .s2 = true, .s3 = false},
+        {.state = 3, .number = true, .stars = true, .lock = false, .s1 = true, .s2 = true, .s3 = true},
     };
     for (int i = 0; i < 4; ++i)
         GeneralSettings::World1Stars[static_cast<std::size_t>(i)] = cases[i].state;

@@ -178,9 +178,9 @@ TEST(ShippedMenuLayout, FitsTheTitleAndFooterToTheScreenShape) {
         const char* name;
         int width, height;
         float headerScale;
-    } cases[] = {{"9:16 phone", 720, 1280, 1.0f},
-                 {"4:3 tablet", 1440, 1080, 0.8f},
-                 {"16:9 landscape", 1920, 1080, 0.7f}};
+    } cases[] = {{.name = "9:16 phone", .width = 720, .height = 1280, .headerScale = 1.0f},
+                 {.name = "4:3 tablet", .width = 1440, .height = 1080, .headerScale = 0.8f},
+                 {.name = "16:9 landscape", .width = 1920, .height = 1080, .headerScale = 0.7f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::BootedGame game;

@@ -201,9 +201,12 @@ TEST_F(Panels, ScenesLoadOnlyByAKnownName) {
         std::string line;
     };
     const Case cases[] = {
-        {"empty name", "", false, "Can't load scene: Level name to set"},
-        {"unknown name", "Atlantis", false, "Can't load scene: 'Atlantis' is not in the build list"},
-        {"known name", "JSMainMenu", true, ""},
+        {.name = "empty name", .scene = "", .loads = false, .line = "Can't load scene: Level name to set"},
+        {.name = "unknown name",
+         .scene = "Atlantis",
+         .loads = false,
+         .line = "Can't load scene: 'Atlantis' is not in the build list"},
+        {.name = "known name", .scene = "JSMainMenu", .loads = true, .line = ""},
     };
     load();
     for (bool async : {false, true})

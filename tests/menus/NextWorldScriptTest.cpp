@@ -58,9 +58,9 @@ TEST_F(Notices, NextWorldWindowFillsItsMessageAndLeadsOn) {
         int pickerAfter; // loadLevelPicker after the press (it starts at 1)
     };
     const Case cases[] = {
-        {"into world 2", 1, "On to the second kingdom", 2},
-        {"into world 3", 2, "On to the third kingdom", 3},
-        {"all worlds done", 3, "To be continued", 1},
+        {.name = "into world 2", .mode = 1, .message = "On to the second kingdom", .pickerAfter = 2},
+        {.name = "into world 3", .mode = 2, .message = "On to the third kingdom", .pickerAfter = 3},
+        {.name = "all worlds done", .mode = 3, .message = "To be continued", .pickerAfter = 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

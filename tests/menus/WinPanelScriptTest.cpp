@@ -99,14 +99,41 @@ TEST_F(WinPanel, TitlesNameTheWorldAndTheTwoDigitLevel) {
     GeneralSettings::W2Name = "Kelp Deep";
     GeneralSettings::W3Name = "Abyss";
     const Case cases[] = {
-        {"world 2, level 5", 2, 5, "Kingdom of Kelp Deep", "Level 05"},
-        {"world 1, level 27", 1, 27, "Kingdom of Coral Bay", "Level 27"},
-        {"world 3, level 10", 3, 10, "Kingdom of Abyss", "Level 10"},
-        {"world 9 leaves the world text", 9, 7, "keep", "Level 07"},
-        {"world 0 leaves the world text", 0, 0, "keep", "Level 00"},
-        {"a stored level below zero", 1, -5, "Kingdom of Coral Bay", "Level -05"},
-        {"the lowest stored level", 1, std::numeric_limits<int>::min(), "Kingdom of Coral Bay",
-         "Level -2147483648"},
+        {.name = "world 2, level 5",
+         .world = 2,
+         .level = 5,
+         .worldText = "Kingdom of Kelp Deep",
+         .levelText = "Level 05"},
+        {.name = "world 1, level 27",
+         .world = 1,
+         .level = 27,
+         .worldText = "Kingdom of Coral Bay",
+         .levelText = "Level 27"},
+        {.name = "world 3, level 10",
+         .world = 3,
+         .level = 10,
+         .worldText = "Kingdom of Abyss",
+         .levelText = "Level 10"},
+        {.name = "world 9 leaves the world text",
+         .world = 9,
+         .level = 7,
+         .worldText = "keep",
+         .levelText = "Level 07"},
+        {.name = "world 0 leaves the world text",
+         .world = 0,
+         .level = 0,
+         .worldText = "keep",
+         .levelText = "Level 00"},
+        {.name = "a stored level below zero",
+         .world = 1,
+         .level = -5,
+         .worldText = "Kingdom of Coral Bay",
+         .levelText = "Level -05"},
+        {.name = "the lowest stored level",
+         .world = 1,
+         .level = std::numeric_limits<int>::min(),
+         .worldText = "Kingdom of Coral Bay",
+         .levelText = "Level -2147483648"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -238,9 +265,13 @@ TEST_F(Counting, CountsLinearlyAndEndsOnTheExactNumber) {
         std::string halfway;
     };
     const Case cases[] = {
-        {"speed 1", 1, 340, 25, "170 points"},
-        {"speed 2", 2, 340, 25, "340 points"},
-        {"rounded", 1, 7, 5, "1 points"}, // 0.7 rounds to 1
+        {.name = "speed 1", .speed = 1, .end = 340, .halfwaySteps = 25, .halfway = "170 points"},
+        {.name = "speed 2", .speed = 2, .end = 340, .halfwaySteps = 25, .halfway = "340 points"},
+        {.name = "rounded",
+         .speed = 1,
+         .end = 7,
+         .halfwaySteps = 5,
+         .halfway = "1 points"}, // 0.7 rounds to 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,9 +78,21 @@ TEST(LoadButtonNext, AdvancesTheSelectionAndStoresIt) {
         const char* name;
         int world, level, nextWorld, nextLevel;
     } cases[] = {
-        {"level 5 of world 2 goes to level 6", 2, 5, 2, 6},
-        {"the last level of world 1 goes to world 2, level 1", 1, 27, 2, 1},
-        {"the last level of world 2 goes to world 3, level 1", 2, 27, 3, 1},
+        {.name = "level 5 of world 2 goes to level 6",
+         .world = 2,
+         .level = 5,
+         .nextWorld = 2,
+         .nextLevel = 6},
+        {.name = "the last level of world 1 goes to world 2, level 1",
+         .world = 1,
+         .level = 27,
+         .nextWorld = 2,
+         .nextLevel = 1},
+        {.name = "the last level of world 2 goes to world 3, level 1",
+         .world = 2,
+         .level = 27,
+         .nextWorld = 3,
+         .nextLevel = 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -233,16 +233,22 @@ TEST_F(EngineTest, ObjectsDestroyedInOneFrameEndOnceAndLeaveTheirListsInOrder) {
         Lines ends; ///< The probes' onDestroy lines, in order (a tree's from its root, children last first).
         std::vector<std::string> left; ///< The board's children after the frame ("" : no board).
     } cases[] = {
-        {"siblings", {"Board/A", "Board/C"}, {"a.onDestroy", "c.onDestroy"}, {"B", "D"}},
-        {"the same twice", {"Board/B", "Board/B"}, {"b.onDestroy"}, {"A", "C", "D"}},
-        {"a child, then its parent",
-         {"Board/A", "Board"},
-         {"a.onDestroy", "board.onDestroy", "d.onDestroy", "c.onDestroy", "b.onDestroy"},
-         {""}},
-        {"a parent, then its child",
-         {"Board", "Board/D"},
-         {"board.onDestroy", "d.onDestroy", "c.onDestroy", "b.onDestroy", "a.onDestroy"},
-         {""}},
+        {.name = "siblings",
+         .destroyed = {"Board/A", "Board/C"},
+         .ends = {"a.onDestroy", "c.onDestroy"},
+         .left = {"B", "D"}},
+        {.name = "the same twice",
+         .destroyed = {"Board/B", "Board/B"},
+         .ends = {"b.onDestroy"},
+         .left = {"A", "C", "D"}},
+        {.name = "a child, then its parent",
+         .destroyed = {"Board/A", "Board"},
+         .ends = {"a.onDestroy", "board.onDestroy", "d.onDestroy", "c.onDestroy", "b.onDestroy"},
+         .left = {""}},
+        {.name = "a parent, then its child",
+         .destroyed = {"Board", "Board/D"},
+         .ends = {"board.onDestroy", "d.onDestroy", "c.onDestroy", "b.onDestroy", "a.onDestroy"},
+         .left = {""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,19 +553,22 @@ TEST_F(EngineTest, APressSlidingOffAControlBecomesADragOfItsPagesSwipeArea) {
         float lastDragX;
     };
     const Case cases[] = {
-        {"a press that stays is a click", {{360, 640}, {370, 640}, {370, 640}}, {"ui.TakeString Level"}, -1},
-        {"a slide is a drag from where it began, without a click, even back on the control",
-         {{360, 640}, {400, 640}, {520, 640}, {360, 640}},
-         {"swipe pressed at x=360.00"},
-         520},
-        {"a slide past the slop that comes back is a drag too",
-         {{360, 640}, {340, 640}, {360, 640}},
-         {"swipe pressed at x=360.00"},
-         340},
-        {"a popup's control is no part of the page",
-         {{300, 340}, {420, 340}, {420, 340}},
-         {"ui.TakeString Ok"},
-         -1},
+        {.name = "a press that stays is a click",
+         .path = {{360, 640}, {370, 640}, {370, 640}},
+         .notes = {"ui.TakeString Level"},
+         .lastDragX = -1},
+        {.name = "a slide is a drag from where it began, without a click, even back on the control",
+         .path = {{360, 640}, {400, 640}, {520, 640}, {360, 640}},
+         .notes = {"swipe pressed at x=360.00"},
+         .lastDragX = 520},
+        {.name = "a slide past the slop that comes back is a drag too",
+         .path = {{360, 640}, {340, 640}, {360, 640}},
+         .notes = {"swipe pressed at x=360.00"},
+         .lastDragX = 340},
+        {.name = "a popup's control is no part of the page",
+         .path = {{300, 340}, {420, 340}, {420, 340}},
+         .notes = {"ui.TakeString Ok"},
+         .lastDragX = -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

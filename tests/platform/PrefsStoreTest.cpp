@@ -65,7 +65,7 @@ TEST(PrefsStore, AFailedSaveIsReportedAtOnceButNotAgainUntilASaveWorks) {
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 3; ++frame) {
         store.setInt("COINS", frame);
-        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.save()) << "frame " << frame;
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(store.reports, 1) << "once, not on every frame";

@@ -14,8 +14,9 @@ TEST_F(ProgressStore, FirstStartOnAnEmptyStoreTakesEveryDefaultAndOpensTheMainMe
     EXPECT_EQ(GS::World1Stars, levels({0}, -1)) << "only world 1 level 1 is open";
     EXPECT_EQ(GS::World2Stars, levels({}, -1));
     EXPECT_EQ(GS::World3Stars, levels({}, -1));
+    int scoresOf = 0;
     for (const auto* scores : {&GS::World1Scores, &GS::World2Scores, &GS::World3Scores})
-        EXPECT_EQ(*scores, levels({}, 0));
+        EXPECT_EQ(*scores, levels({}, 0)) << "the scores of world " << ++scoresOf;
     EXPECT_EQ(GS::totalScore, 0);
     EXPECT_EQ(GS::totalCoins, 2000);
     EXPECT_EQ(GS::musicOn, 1);
@@ -88,16 +89,35 @@ TEST_F(ProgressStore, ADamagedStoredListIsRepairedEntryByEntry) {
     const std::string tooMany = text(levels({}, 2)) + "#3#3";
     const std::string badPiece = "3#2#x3#" + text(std::vector<int>(24, 1));
     const Case cases[] = {
-        {"too few entries", "FIRST_WORLD_LEVELS", "3#2", levels({3, 2}, -1)},
-        {"too many entries", "SECOND_WORLD_LEVELS", tooMany, levels({}, 2)},
-        {"a piece that is no number", "THIRD_WORLD_LEVELS", badPiece, levels({3, 2, -1}, 1)},
-        {"an empty text", "FIRST_WORLD_LEVELS", "", levels({0}, -1)},
-        {"the first level keeps its own default", "FIRST_WORLD_LEVELS", "x#2", levels({0, 2}, -1)},
-        {"an empty score text", "SECOND_WORLD_SCORES", "", levels({}, 0)},
-        {"states outside locked to three stars", "SECOND_WORLD_LEVELS", "7#-5#-2147483648#3#-1#0#4",
-         levels({-1, -1, -1, 3, -1, 0, -1}, -1)},
-        {"empty pieces, blanks, plus signs, out of the int range", "FIRST_WORLD_SCORES",
-         "10##20# 5#+6#-7#9999999999#2147483647", levels({10, 0, 20, 0, 0, -7, 0, 2147483647}, 0)},
+        {.name = "too few entries",
+         .key = "FIRST_WORLD_LEVELS",
+         .stored = "3#2",
+         .expected = levels({3, 2}, -1)},
+        {.name = "too many entries",
+         .key = "SECOND_WORLD_LEVELS",
+         .stored = tooMany,
+         .expected = levels({}, 2)},
+        {.name = "a piece that is no number",
+         .key = "THIRD_WORLD_LEVELS",
+         .stored = badPiece,
+         .expected = levels({3, 2, -1}, 1)},
+        {.name = "an empty text", .key = "FIRST_WORLD_LEVELS", .stored = "", .expected = levels({0}, -1)},
+        {.name = "the first level keeps its own default",
+         .key = "FIRST_WORLD_LEVELS",
+         .stored = "x#2",
+         .expected = levels({0, 2}, -1)},
+        {.name = "an empty score text",
+         .key = "SECOND_WORLD_SCORES",
+         .stored = "",
+         .expected = levels({}, 0)},
+        {.name = "states outside locked to three stars",
+         .key = "SECOND_WORLD_LEVELS",
+         .stored = "7#-5#-2147483648#3#-1#0#4",
+         .expected = levels({-1, -1, -1, 3, -1, 0, -1}, -1)},
+        {.name = "empty pieces, blanks, plus signs, out of the int range",
+         .key = "FIRST_WORLD_SCORES",
+         .stored = "10##20# 5#+6#-7#9999999999#2147483647",
+         .expected = levels({10, 0, 20, 0, 0, -7, 0, 2147483647}, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,9 +173,13 @@ TEST_F(ProgressStore, ReadsOutsideTheListsAnswerTheDefault) {
         int world, level, state, score;
     };
     const Case cases[] = {
-        {"inside", 1, 1, 3, 0},      {"last level", 1, 27, -1, 900}, {"level 0", 1, 0, -1, 0},
-        {"level 40", 1, 40, -1, 0},  {"world 0", 0, 1, -1, 0},       {"world 9", 9, 27, -1, 0},
-        {"negative", -1, -1, -1, 0},
+        {.name = "inside", .world = 1, .level = 1, .state = 3, .score = 0},
+        {.name = "last level", .world = 1, .level = 27, .state = -1, .score = 900},
+        {.name = "level 0", .world = 1, .level = 0, .state = -1, .score = 0},
+        {.name = "level 40", .world = 1, .level = 40, .state = -1, .score = 0},
+        {.name = "world 0", .world = 0, .level = 1, .state = -1, .score = 0},
+        {.name = "world 9", .world = 9, .level = 27, .state = -1, .score = 0},
+        {.name = "negative", .world = -1, .level = -1, .state = -1, .score = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

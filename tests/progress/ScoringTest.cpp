@@ -22,11 +22,41 @@ TEST_F(Scoring, AWonLevelKeepsTheBestStateAndOpensTheNextLevel) {
         int nextAfter;
     };
     const Case cases[] = {
-        {"first win opens the next level", 5, 0, -1, 2, 2, 0},
-        {"a worse replay keeps the state", 5, 3, 0, 1, 3, 0},
-        {"an equal replay keeps the state", 5, 2, 1, 2, 2, 1},
-        {"a better replay raises it", 5, 1, 2, 3, 3, 2},
-        {"a win with no star left still opens the next level", 8, 0, -1, 0, 0, 0},
+        {.name = "first win opens the next level",
+         .level = 5,
+         .before = 0,
+         .nextBefore = -1,
+         .stars = 2,
+         .after = 2,
+         .nextAfter = 0},
+        {.name = "a worse replay keeps the state",
+         .level = 5,
+         .before = 3,
+         .nextBefore = 0,
+         .stars = 1,
+         .after = 3,
+         .nextAfter = 0},
+        {.name = "an equal replay keeps the state",
+         .level = 5,
+         .before = 2,
+         .nextBefore = 1,
+         .stars = 2,
+         .after = 2,
+         .nextAfter = 1},
+        {.name = "a better replay raises it",
+         .level = 5,
+         .before = 1,
+         .nextBefore = 2,
+         .stars = 3,
+         .after = 3,
+         .nextAfter = 2},
+        {.name = "a win with no star left still opens the next level",
+         .level = 8,
+         .before = 0,
+         .nextBefore = -1,
+         .stars = 0,
+         .after = 0,
+         .nextAfter = 0},
     };
     GS& gs = boot();
     for (const Case& c : cases) {
@@ -72,10 +102,26 @@ TEST_F(Scoring, ACompletedWorldTwoOpensWorldThreeOnAReplay) {
         int world3First; ///< Expected first level of world 3.
     };
     const Case cases[] = {
-        {"world 2 completed, next level open", 2, 2, true, 0},
-        {"completion not yet recomputed", 2, 2, false, -1},
-        {"next level was locked: it opens instead", 2, -1, true, -1},
-        {"the rule is world 2's alone", 1, 2, true, -1},
+        {.name = "world 2 completed, next level open",
+         .world = 2,
+         .nextState = 2,
+         .recomputed = true,
+         .world3First = 0},
+        {.name = "completion not yet recomputed",
+         .world = 2,
+         .nextState = 2,
+         .recomputed = false,
+         .world3First = -1},
+        {.name = "next level was locked: it opens instead",
+         .world = 2,
+         .nextState = -1,
+         .recomputed = true,
+         .world3First = -1},
+        {.name = "the rule is world 2's alone",
+         .world = 1,
+         .nextState = 2,
+         .recomputed = true,
+         .world3First = -1},
     };
     GS& gs = boot();
     for (const Case& c : cases) {
@@ -208,11 +254,11 @@ TEST_F(Scoring, ASelectionOutsideTheListsChangesNoEntry) {
         int world3Level1; ///< Expected World3Scores[0] after a 2-second win.
     };
     const Case cases[] = {
-        {"level 0", 1, 0, 0},
-        {"level 40", 1, 40, 0},
-        {"world 9 counts as world 3", 9, 1, 1000},
-        {"world 0 counts as world 3", 0, 1, 1000},
-        {"world 9 and level 40", 9, 40, 0},
+        {.name = "level 0", .worldPref = 1, .levelPref = 0, .world3Level1 = 0},
+        {.name = "level 40", .worldPref = 1, .levelPref = 40, .world3Level1 = 0},
+        {.name = "world 9 counts as world 3", .worldPref = 9, .levelPref = 1, .world3Level1 = 1000},
+        {.name = "world 0 counts as world 3", .worldPref = 0, .levelPref = 1, .world3Level1 = 1000},
+        {.name = "world 9 and level 40", .worldPref = 9, .levelPref = 40, .world3Level1 = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -86,10 +86,34 @@ TEST_F(SoundBox, StoredSwitchesAreReadOnlyWhenSoundOnExists) {
         int expectSound, expectMusic;
     };
     const Case cases[] = {
-        {"nothing stored", false, false, 0, 0, 1, 1},
-        {"only MusicOn stored", false, true, 0, 0, 1, 1},
-        {"both stored", true, true, 0, 1, 0, 1},
-        {"SoundOn alone: music reads as 0", true, false, 1, 0, 1, 0},
+        {.name = "nothing stored",
+         .hasSound = false,
+         .hasMusic = false,
+         .sound = 0,
+         .music = 0,
+         .expectSound = 1,
+         .expectMusic = 1},
+        {.name = "only MusicOn stored",
+         .hasSound = false,
+         .hasMusic = true,
+         .sound = 0,
+         .music = 0,
+         .expectSound = 1,
+         .expectMusic = 1},
+        {.name = "both stored",
+         .hasSound = true,
+         .hasMusic = true,
+         .sound = 0,
+         .music = 1,
+         .expectSound = 0,
+         .expectMusic = 1},
+        {.name = "SoundOn alone: music reads as 0",
+         .hasSound = true,
+         .hasMusic = false,
+         .sound = 1,
+         .music = 0,
+         .expectSound = 1,
+         .expectMusic = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
