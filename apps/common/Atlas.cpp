@@ -1,6 +1,6 @@
 #include "Atlas.hpp"
 
-#include "platform/SceneLoader.hpp"
+#include "JsonIndex.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -24,27 +24,14 @@ std::string withoutSelectors(std::string_view s) {
 } // namespace
 
 bool Atlas::load(const std::string& indexPath, std::string& error) {
-    nlohmann::json j;
-    try {
-        j = SceneLoader::readJson(indexPath);
-    } catch (const SceneError& e) {
-        error = e.what();
-        return false;
-    }
-    if (!take(j, error)) {
-        error = indexPath + ": " + error;
-        return false;
-    }
-    return true;
+    return JsonIndex::load(
+        indexPath, [this](const nlohmann::json& j, std::string& e) { return take(j, e); }, error);
 }
 
 bool Atlas::parse(const std::string& jsonText, std::string& error) {
-    auto j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not an atlas index";
-        return false;
-    }
-    return take(j, error);
+    return JsonIndex::parse(
+        jsonText, "not an atlas index",
+        [this](const nlohmann::json& j, std::string& e) { return take(j, e); }, error);
 }
 
 bool Atlas::take(const nlohmann::json& j, std::string& error) {

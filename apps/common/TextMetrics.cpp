@@ -1,35 +1,21 @@
 #include "TextMetrics.hpp"
 
+#include "JsonIndex.hpp"
 #include "Utf8.hpp"
-
-#include "platform/SceneLoader.hpp"
 
 #include <nlohmann/json.hpp>
 
 namespace reef::draw {
 
 bool TextMetrics::load(const std::string& path, std::string& error) {
-    nlohmann::json j;
-    try {
-        j = SceneLoader::readJson(path);
-    } catch (const SceneError& e) {
-        error = e.what();
-        return false;
-    }
-    if (!take(j, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return JsonIndex::load(
+        path, [this](const nlohmann::json& j, std::string& e) { return take(j, e); }, error);
 }
 
 bool TextMetrics::parse(const std::string& jsonText, std::string& error) {
-    auto j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not text metrics";
-        return false;
-    }
-    return take(j, error);
+    return JsonIndex::parse(
+        jsonText, "not text metrics", [this](const nlohmann::json& j, std::string& e) { return take(j, e); },
+        error);
 }
 
 bool TextMetrics::take(const nlohmann::json& j, std::string& error) {

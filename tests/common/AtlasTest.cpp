@@ -3,7 +3,11 @@
 #include "Atlas.hpp"
 #include "TextMetrics.hpp"
 
+#include "support/ScratchDir.hpp"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace reef::draw {
 namespace {
@@ -57,6 +61,22 @@ TEST(TextMetrics, MeasuresByAdvancesAndRefusesBadTables) {
                             R"({"regular": {"65": "wide"}, "bold": {}})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(m.parse(bad, error));
+    }
+}
+
+TEST(ArtTables, AFileThatIsMissingOrDoesNotFitIsRefusedWithItsName) {
+    test::ScratchDir dir("reef-art");
+    const std::string misfit = (dir / "misfit.json").string();
+    std::ofstream(misfit) << R"({"width": 10})";
+    for (const std::string& path : {(dir / "missing.json").string(), misfit}) {
+        SCOPED_TRACE(path);
+        Atlas a;
+        TextMetrics m;
+        std::string atlasError, metricsError;
+        EXPECT_FALSE(a.load(path, atlasError));
+        EXPECT_FALSE(m.load(path, metricsError));
+        EXPECT_EQ(atlasError.rfind(path, 0), 0u) << atlasError;
+        EXPECT_EQ(metricsError.rfind(path, 0), 0u) << metricsError;
     }
 }
 
