@@ -191,30 +191,32 @@ bool Scheduler::ready(const Entry& e, bool fixedPass) const {
     return false;
 }
 
+// Goes on with the routine at `index`; the entry is copied because starting another routine may move
+// the list.
+void Scheduler::wake(std::size_t index) {
+    Entry e = entries[index];
+    e.handle.promise().wait = WaitKind::None;
+    resume(e);
+}
+
+// One pass over the routines there were when it began: routines started in it wait for the next pass.
+void Scheduler::resumeReady(bool fixedPass) {
+    std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!entries[i].done && ready(entries[i], fixedPass))
+            wake(i);
+}
+
 void Scheduler::afterFixedStep() {
     ++walking;
-    std::size_t n = entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (entries[i].done || !ready(entries[i], true))
-            continue;
-        Entry e = entries[i];
-        e.handle.promise().wait = WaitKind::None;
-        resume(e);
-    }
+    resumeReady(true);
     --walking;
     compact();
 }
 
 void Scheduler::afterFrame() {
     ++walking;
-    std::size_t n = entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (entries[i].done || !ready(entries[i], false))
-            continue;
-        Entry e = entries[i];
-        e.handle.promise().wait = WaitKind::None;
-        resume(e);
-    }
+    resumeReady(false);
     // A routine that waits for another goes on in the frame in which that one ends, even when it ended
     // later in this pass.
     for (bool again = true; again;) {
@@ -223,9 +225,7 @@ void Scheduler::afterFrame() {
             if (entries[i].done || entries[i].handle.promise().wait != WaitKind::Routine ||
                 !ready(entries[i], false))
                 continue;
-            Entry e = entries[i];
-            e.handle.promise().wait = WaitKind::None;
-            resume(e);
+            wake(i);
             again = true;
         }
     }

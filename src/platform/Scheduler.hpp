@@ -69,6 +69,8 @@ private:
     void endOwnedBy(const Component& owner);
     void compact();
     bool ready(const Entry& e, bool fixedPass) const;
+    void resumeReady(bool fixedPass);
+    void wake(std::size_t index);
 
     std::vector<Entry> entries;
     std::vector<Invocation> invocations;
