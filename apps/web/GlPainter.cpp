@@ -143,8 +143,8 @@ EM_JS(int, reef_gl_generation, (), {
     return Module.reefGlSetup() ? Module.reefGlGeneration : 0;
 });
 
-// Starts a frame of `width` x `height` pixels on black.
-EM_JS(void, reef_gl_begin, (int width, int height), {
+// Starts a frame of `width` x `height` pixels, all of them cleared to one colour.
+EM_JS(void, reef_gl_begin, (int width, int height, float r, float g, float b), {
     var S = Module.reefGlState;
     if (!S)
         return;
@@ -153,7 +153,7 @@ EM_JS(void, reef_gl_begin, (int width, int height), {
     S.width = width;
     S.height = height;
     gl.disable(gl.SCISSOR_TEST);
-    gl.clearColor(0, 0, 0, 1);
+    gl.clearColor(r, g, b, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
     Module.reefCommands = 0;
 });
@@ -311,6 +311,29 @@ void GlPainter::quad(int kind, const Vertex (&corners)[4]) {
 void GlPainter::flush() {
     static_assert(sizeof(Vertex) == 11 * sizeof(float), "the page reads eleven floats a vertex");
     static_assert(sizeof(Batch) == 10 * sizeof(float), "the page reads ten floats a batch");
+    if (fresh) {
+        // A frame starts black. When its first command is an opaque rectangle, the whole canvas is cleared
+        // to its colour instead and only the pixels around it to black: where the GL is software, a clear of
+        // the whole canvas is far quicker than a clear of a part, and a level's background is most of it.
+        fresh = false;
+        float r = 0, g = 0, b = 0;
+        if (!batches.empty() && batches.front().kind == static_cast<float>(Clear)) {
+            const Batch first = batches.front();
+            const auto w = static_cast<float>(width), h = static_cast<float>(height);
+            r = first.r;
+            g = first.g;
+            b = first.b;
+            batches.erase(batches.begin());
+            for (const Batch& around :
+                 {Batch{static_cast<float>(Clear), 0, 0, 0, 0, w, first.y0, 0, 0, 0},
+                  Batch{static_cast<float>(Clear), 0, 0, 0, first.y1, w, h, 0, 0, 0},
+                  Batch{static_cast<float>(Clear), 0, 0, 0, first.y0, first.x0, first.y1, 0, 0, 0},
+                  Batch{static_cast<float>(Clear), 0, 0, first.x1, first.y0, w, first.y1, 0, 0, 0}})
+                if (around.x1 > around.x0 && around.y1 > around.y0)
+                    batches.insert(batches.begin(), around);
+        }
+        reef_gl_begin(width, height, r, g, b);
+    }
     reef_gl_draw(reinterpret_cast<const float*>(vertices.data()), static_cast<int>(vertices.size() / 4),
                  reinterpret_cast<const float*>(batches.data()), static_cast<int>(batches.size()));
     vertices.clear();
@@ -489,7 +512,9 @@ void GlPainter::paint(const draw::Frame& frame) {
     // The canvas shows the last frame until another is drawn, so an unchanged one is not drawn again.
     if (!signature.changed(frame))
         return;
-    reef_gl_begin(frame.width, frame.height);
+    width = frame.width;
+    height = frame.height;
+    fresh = true;
     vertices.clear();
     batches.clear();
     for (const draw::Command& command : frame.commands)

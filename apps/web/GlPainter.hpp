@@ -66,6 +66,9 @@ private:
     std::string key;
     /// The base colour of the sea picture in its texture; a = -1 when there is none yet.
     draw::Rgba seaBase{0, 0, 0, -1};
+    /// The frame being drawn: its size, and whether nothing of it is drawn yet.
+    int width = 1, height = 1;
+    bool fresh = false;
     /// The page's GL context's resources are remade after a lost context; this counts them.
     int generation = 0;
 };
