@@ -1,13 +1,15 @@
 #include "StandInHost.hpp"
 
+#include "bridges/HostActivity.hpp"
+#include "bridges/TavorindCMS.hpp"
+#include "progress/GeneralSettings.hpp"
+
 #include <utility>
 #include <variant>
 
 namespace reef {
 
 namespace {
-
-constexpr const char* bridgeObject = "TavorindCMS";
 
 /// The first argument as text ("" when there is none or it is a number).
 std::string firstText(const std::vector<HostArg>& args) {
@@ -26,24 +28,25 @@ std::unique_ptr<NativeHost> StandInHost::make(const std::string& kind) {
 }
 
 void StandInHost::call(const std::string& method, const std::vector<HostArg>& args) {
-    if (method == "showBanner") {
+    if (method == HostActivity::showBannerMethod) {
         banner = true;
-    } else if (method == "hideBanner") {
+    } else if (method == HostActivity::hideBannerMethod) {
         banner = false;
-    } else if (method == "RateApp" || method == "HintForFlurry") {
+    } else if (method == HostActivity::rateAppMethod || method == HostActivity::hintForFlurryMethod) {
         records.push_back({method, args});
-    } else if (method == "isActionLoaded") {
+    } else if (method == HostActivity::isActionLoadedMethod) {
         // Answers wait for the next tick: calls come mid-frame, where the host has no sink.
         loadQuestions.push_back(firstText(args));
-    } else if (method == "startAction") {
+    } else if (method == HostActivity::startActionMethod) {
         const std::string action = firstText(args);
         if (!action.empty() && showing == Show::None && requested == Show::None)
             requested = action == videoAction ? Show::Video : Show::Advert;
     }
 }
 
-void StandInHost::post(HostMessageSink& sink, std::string object, std::string method, std::string arg) {
-    HostMessage m{std::move(object), std::move(method), std::move(arg)};
+void StandInHost::post(HostMessageSink& sink, std::string_view object, std::string_view method,
+                       std::string arg) {
+    HostMessage m{std::string(object), std::string(method), std::move(arg)};
     // A window front end never takes the answers; keep only the recent ones.
     if (posted.size() >= 256)
         posted.erase(posted.begin(), posted.begin() + 128);
@@ -53,18 +56,20 @@ void StandInHost::post(HostMessageSink& sink, std::string object, std::string me
 
 void StandInHost::attach(HostMessageSink& sink, double gameTime) {
     lastTime = gameTime;
-    post(sink, "GeneralSettings", "HasInternetConnection", "YES");
-    post(sink, bridgeObject, "onCMSReady", "true");
+    post(sink, GeneralSettings::objectName, GeneralSettings::internetNotice,
+         std::string(GeneralSettings::internetYes));
+    post(sink, TavorindCMS::objectName, TavorindCMS::readyNotice, std::string(TavorindCMS::serviceUp));
 }
 
 void StandInHost::tick(HostMessageSink& sink, double gameTime) {
     lastTime = gameTime;
     if (showing != Show::None && gameTime >= showEnd) {
         if (showing == Show::Video) {
-            post(sink, bridgeObject, "VideoADAlert", "Ended");
-            post(sink, bridgeObject, "RewardFinished", rewardAmount);
+            post(sink, TavorindCMS::objectName, TavorindCMS::videoNotice,
+                 std::string(TavorindCMS::videoEnded));
+            post(sink, TavorindCMS::objectName, TavorindCMS::rewardNotice, rewardAmount);
         }
-        post(sink, bridgeObject, "TurnOnUserInteraction");
+        post(sink, TavorindCMS::objectName, TavorindCMS::unlockInputNotice);
         showing = Show::None;
     }
 
@@ -73,8 +78,9 @@ void StandInHost::tick(HostMessageSink& sink, double gameTime) {
     for (const std::string& action : questions) {
         // One full-screen show at a time: a video asked for while another shows is not ready.
         const bool ready = action == videoAction && showing == Show::None && requested == Show::None;
-        post(sink, bridgeObject, "isActionLoadedResult",
-             std::string(ready ? "Ready#" : "NotReady#") + action);
+        post(sink, TavorindCMS::objectName, TavorindCMS::actionLoadedNotice,
+             std::string(ready ? TavorindCMS::readyState : TavorindCMS::notReadyState) +
+                 TavorindCMS::noticeSeparator + action);
         if (ready)
             requested = Show::Video;
     }
@@ -82,9 +88,10 @@ void StandInHost::tick(HostMessageSink& sink, double gameTime) {
     if (requested != Show::None && showing == Show::None) {
         showing = requested;
         requested = Show::None;
-        post(sink, bridgeObject, "TurnOffUserInteraction");
+        post(sink, TavorindCMS::objectName, TavorindCMS::lockInputNotice);
         if (showing == Show::Video) {
-            post(sink, bridgeObject, "VideoADAlert", "Started");
+            post(sink, TavorindCMS::objectName, TavorindCMS::videoNotice,
+                 std::string(TavorindCMS::videoStarted));
             showEnd = gameTime + videoSeconds;
         } else {
             showEnd = gameTime + advertSeconds;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace reef {
@@ -48,7 +49,7 @@ public:
 
 private:
     enum class Show { None, Video, Advert };
-    void post(HostMessageSink& sink, std::string object, std::string method, std::string arg = {});
+    void post(HostMessageSink& sink, std::string_view object, std::string_view method, std::string arg = {});
 
     bool banner = false;
     std::vector<std::string> loadQuestions; ///< Actions asked about, answered at the next tick.

@@ -10,57 +10,57 @@ namespace reef {
 
 namespace {
 
-void callActivity(const std::string& method, std::vector<HostArg> args = {}) {
+void callActivity(std::string_view method, std::vector<HostArg> args = {}) {
     Engine* engine = Engine::current();
     // Without a running engine there is no activity to reach, which is the same failure as a missing host.
     if (!engine)
-        throw HostError("no engine to reach the native host for " + method);
-    engine->callHost(method, std::move(args));
+        throw HostError("no engine to reach the native host for " + std::string(method));
+    engine->callHost(std::string(method), std::move(args));
 }
 
 } // namespace
 
 void HostActivity::RateApp(int stars) {
-    callActivity("RateApp", {stars});
+    callActivity(rateAppMethod, {stars});
 }
 void HostActivity::DontRateApp() {
-    callActivity("DontRateApp");
+    callActivity(dontRateAppMethod);
 }
 void HostActivity::HintForFlurry(const std::string& userId) {
-    callActivity("HintForFlurry", {userId});
+    callActivity(hintForFlurryMethod, {userId});
 }
 void HostActivity::showBanner(const std::string& action) {
-    callActivity("showBanner", {action});
+    callActivity(showBannerMethod, {action});
 }
 void HostActivity::showBanner() {
-    callActivity("showBanner");
+    callActivity(showBannerMethod);
 }
 void HostActivity::hideBanner() {
-    callActivity("hideBanner");
+    callActivity(hideBannerMethod);
 }
 void HostActivity::startAction(const std::string& action) {
-    callActivity("startAction", {action});
+    callActivity(startActionMethod, {action});
 }
 void HostActivity::isActionLoaded(const std::string& action) {
-    callActivity("isActionLoaded", {action});
+    callActivity(isActionLoadedMethod, {action});
 }
 void HostActivity::isVideoReady(const std::string& adId) {
-    callActivity("isVideoReady", {adId});
+    callActivity(isVideoReadyMethod, {adId});
 }
 void HostActivity::IsInterstitialReady(const std::string& adId) {
-    callActivity("IsInterstitialReady", {adId});
+    callActivity(isInterstitialReadyMethod, {adId});
 }
 void HostActivity::ShowTavorindCMSInterstitial(const std::string& adId) {
-    callActivity("ShowTavorindCMSInterstitial", {adId});
+    callActivity(showInterstitialMethod, {adId});
 }
 void HostActivity::getValueFromServer(const std::string& optionId, const std::string& fieldId) {
-    callActivity("getValueFromServer", {optionId, fieldId});
+    callActivity(getValueFromServerMethod, {optionId, fieldId});
 }
 void HostActivity::getValue(const std::string& optionName, const std::string& valueName) {
-    callActivity("getValue", {optionName, valueName});
+    callActivity(getValueMethod, {optionName, valueName});
 }
 void HostActivity::getCurrentTimeFromServer() {
-    callActivity("getCurrentTimeFromServer");
+    callActivity(getCurrentTimeMethod);
 }
 
 } // namespace reef

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace reef {
 
@@ -8,6 +9,21 @@ namespace reef {
 /// log their own line.
 class HostActivity {
 public:
+    // The activity's method names, as the host and its stand-ins know them.
+    static constexpr std::string_view rateAppMethod = "RateApp";
+    static constexpr std::string_view dontRateAppMethod = "DontRateApp";
+    static constexpr std::string_view hintForFlurryMethod = "HintForFlurry";
+    static constexpr std::string_view showBannerMethod = "showBanner";
+    static constexpr std::string_view hideBannerMethod = "hideBanner";
+    static constexpr std::string_view startActionMethod = "startAction";
+    static constexpr std::string_view isActionLoadedMethod = "isActionLoaded";
+    static constexpr std::string_view isVideoReadyMethod = "isVideoReady";
+    static constexpr std::string_view isInterstitialReadyMethod = "IsInterstitialReady";
+    static constexpr std::string_view showInterstitialMethod = "ShowTavorindCMSInterstitial";
+    static constexpr std::string_view getValueFromServerMethod = "getValueFromServer";
+    static constexpr std::string_view getValueMethod = "getValue";
+    static constexpr std::string_view getCurrentTimeMethod = "getCurrentTimeFromServer";
+
     /// Opens the store's rating screen with the player's rating.
     static void RateApp(int stars);
     /// Tells the host the player declined to rate.

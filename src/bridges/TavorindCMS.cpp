@@ -2,6 +2,7 @@
 
 #include "bridges/HostActivity.hpp"
 #include "bridges/Input.hpp"
+#include "menus/MainMenuPopupManagerScript.hpp"
 #include "platform/DateTime.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
@@ -25,7 +26,7 @@ std::vector<std::string> splitNotice(const std::string& text) {
     std::vector<std::string> parts;
     std::string::size_type begin = 0;
     for (;;) {
-        const auto hash = text.find('#', begin);
+        const auto hash = text.find(TavorindCMS::noticeSeparator, begin);
         if (hash == std::string::npos) {
             parts.push_back(text.substr(begin));
             return parts;
@@ -64,7 +65,7 @@ std::vector<MessageEntry> TavorindCMS::messages() {
     using T = TavorindCMS;
     return {
         // One name for both banner requests: a number picks the one that sends no action.
-        MessageEntry{"ShowBanner",
+        MessageEntry{showBannerMessage,
                      [](Component& self, const MessageArg& arg) {
                          auto& bridge = static_cast<T&>(self);
                          if (const int* id = std::get_if<int>(&arg))
@@ -72,8 +73,8 @@ std::vector<MessageEntry> TavorindCMS::messages() {
                          else
                              bridge.ShowBanner(detail::convertArg<std::string>(arg));
                      }},
-        message<&T::HideBanner>("HideBanner"),
-        message<&T::StartCMSAction>("StartCMSAction"),
+        message<&T::HideBanner>(hideBannerMessage),
+        message<&T::StartCMSAction>(startActionMessage),
         message<&T::IsActionLoaded>("IsActionLoaded"),
         message<&T::GetCurrentTimeFromServer>("GetCurrentTimeFromServer"),
         message<&T::IsVideoReady>("IsVideoReady"),
@@ -84,18 +85,22 @@ std::vector<MessageEntry> TavorindCMS::messages() {
         message<&T::SetFieldID>("SetFieldID"),
         message<&T::ShowVideoAd>("ShowVideoAd"),
         message<&T::Logger>("Logger"),
-        message<&T::onCMSReady>("onCMSReady"),
-        message<&T::ValueFromServer>("ValueFromServer"),
-        message<&T::BannerAlert>("BannerAlert"),
-        message<&T::RewardFinished>("RewardFinished"),
-        message<&T::isActionLoadedResult>("isActionLoadedResult"),
-        message<&T::CurrentTime>("CurrentTime"),
-        message<&T::VideoADAlert>("VideoADAlert"),
-        message<&T::InterstitialStatus>("InterstitialStatus"),
-        message<&T::ReturnedValueFromServer>("ReturnedValueFromServer"),
-        message<&T::TurnOffUserInteraction>("TurnOffUserInteraction"),
-        message<&T::TurnOnUserInteraction>("TurnOnUserInteraction"),
+        message<&T::onCMSReady>(readyNotice),
+        message<&T::ValueFromServer>(valueNotice),
+        message<&T::BannerAlert>(bannerNotice),
+        message<&T::RewardFinished>(rewardNotice),
+        message<&T::isActionLoadedResult>(actionLoadedNotice),
+        message<&T::CurrentTime>(timeNotice),
+        message<&T::VideoADAlert>(videoNotice),
+        message<&T::InterstitialStatus>(interstitialNotice),
+        message<&T::ReturnedValueFromServer>(valueByIdsNotice),
+        message<&T::TurnOffUserInteraction>(lockInputNotice),
+        message<&T::TurnOnUserInteraction>(unlockInputNotice),
     };
+}
+
+std::vector<std::string_view> TavorindCMS::messagesSent() {
+    return {MainMenuPopupManagerScript::showShopNoticeMessage};
 }
 
 void TavorindCMS::awake() {
@@ -221,10 +226,10 @@ void TavorindCMS::ShowVideoAd(int ID) {
 }
 
 void TavorindCMS::onCMSReady(std::string ready) {
-    if (ready == "true") {
+    if (ready == serviceUp) {
         cmsReady = true;
         statusText = "CMS je inicijalizovan :)";
-    } else if (ready == "false") {
+    } else if (ready == serviceDown) {
         cmsReady = false;
         statusText = "Doslo je do greske, CMS jos uvek nije inicijalizovan!";
     }
@@ -241,7 +246,7 @@ void TavorindCMS::ValueFromServer(std::string message) {
 }
 
 void TavorindCMS::BannerAlert(std::string status) {
-    if (status == "Ready") {
+    if (status == readyState) {
         bannerReady = true;
         statusText = "Banner ready!";
     } else if (status == "Unavailable") {
@@ -264,8 +269,8 @@ void TavorindCMS::RewardFinished(std::string amount) {
     PrefsStore& store = engine().prefs();
     store.setInt(GeneralSettings::totalCoinsKey, GeneralSettings::totalCoins);
     store.save();
-    if (SceneObject* popups = engine().find("MainMenuPopupManager"))
-        popups->sendMessage("showShopNotice", MessageArg{2});
+    if (SceneObject* popups = engine().find(MainMenuPopupManagerScript::objectName))
+        popups->sendMessage(MainMenuPopupManagerScript::showShopNoticeMessage, MessageArg{2});
 }
 
 void TavorindCMS::isActionLoadedResult(std::string message) {
@@ -274,9 +279,9 @@ void TavorindCMS::isActionLoadedResult(std::string message) {
         return;
     const std::string& state = (*parts)[0];
     const std::string& name = (*parts)[1];
-    if (state == "Ready")
+    if (state == readyState)
         statusText = "Action sa imenom: " + name + " je dostupan";
-    else if (state == "NotReady")
+    else if (state == notReadyState)
         statusText = "Action sa imenom: " + name + " nije dostupan";
     Logger(statusText);
 }
@@ -290,13 +295,13 @@ void TavorindCMS::CurrentTime(std::string time) {
 }
 
 void TavorindCMS::VideoADAlert(std::string status) {
-    if (status == "Ready")
+    if (status == readyState)
         statusText = "VIDEO IS READY";
-    else if (status == "NotReady")
+    else if (status == notReadyState)
         statusText = "Video nije dostupan";
-    else if (status == "Started")
+    else if (status == videoStarted)
         statusText = "VIDEO AD STARTED";
-    else if (status == "Ended")
+    else if (status == videoEnded)
         statusText = "VIDEO AD ENDED";
     else if (status == "Reward")
         statusText = "Dobio si nagradu od XXX coin-a";
@@ -309,9 +314,9 @@ void TavorindCMS::InterstitialStatus(std::string message) {
         return;
     const std::string& state = (*parts)[0];
     const std::string& id = (*parts)[1];
-    if (state == "Ready")
+    if (state == readyState)
         statusText = "Interstitial sa ID-jem: " + id + " je dostupan";
-    else if (state == "NotReady")
+    else if (state == notReadyState)
         statusText = "Interstitial sa ID-jem: " + id + " nije dostupan";
     Logger(statusText);
 }

@@ -17,10 +17,48 @@ namespace reef {
 class TavorindCMS : public BehaviourOf<TavorindCMS> {
 public:
     static constexpr std::string_view typeName = "TavorindCMS";
+    /// The bridge's object takes the type's name when it wakes (awake).
+    static constexpr std::string_view objectName = typeName;
     /// Logged when a host call fails.
     static constexpr std::string_view hostErrorLine = "Error Contacting Android!";
     /// Pattern of the server time notice.
     static constexpr std::string_view timePattern = "dd.MM.yyyy HH:mm:ss";
+
+    // Requests other behaviours send by name.
+    static constexpr std::string_view showBannerMessage = "ShowBanner";
+    static constexpr std::string_view hideBannerMessage = "HideBanner";
+    static constexpr std::string_view startActionMessage = "StartCMSAction";
+
+    // The host's notices (operations below), and the words they carry.
+    static constexpr std::string_view readyNotice = "onCMSReady";
+    static constexpr std::string_view valueNotice = "ValueFromServer";
+    static constexpr std::string_view bannerNotice = "BannerAlert";
+    static constexpr std::string_view rewardNotice = "RewardFinished";
+    static constexpr std::string_view actionLoadedNotice = "isActionLoadedResult";
+    static constexpr std::string_view timeNotice = "CurrentTime";
+    static constexpr std::string_view videoNotice = "VideoADAlert";
+    static constexpr std::string_view interstitialNotice = "InterstitialStatus";
+    static constexpr std::string_view valueByIdsNotice = "ReturnedValueFromServer";
+    static constexpr std::string_view lockInputNotice = "TurnOffUserInteraction";
+    static constexpr std::string_view unlockInputNotice = "TurnOnUserInteraction";
+    /// onCMSReady's text for an initialised service.
+    static constexpr std::string_view serviceUp = "true";
+    /// onCMSReady's text for a service that failed to start.
+    static constexpr std::string_view serviceDown = "false";
+    /// The state of a ready banner, video, action or advert.
+    static constexpr std::string_view readyState = "Ready";
+    /// The state of a video, action or advert that is not ready.
+    static constexpr std::string_view notReadyState = "NotReady";
+    /// VideoADAlert's states while a video shows.
+    static constexpr std::string_view videoStarted = "Started";
+    static constexpr std::string_view videoEnded = "Ended";
+    /// The separator between a notice's parts ("Ready#action").
+    static constexpr char noticeSeparator = '#';
+
+    /// The operations the native host may call: the ad and content service's notices and the input lock.
+    static constexpr std::string_view hostNotices[] = {
+        readyNotice, valueNotice,        bannerNotice,     rewardNotice,    actionLoadedNotice, timeNotice,
+        videoNotice, interstitialNotice, valueByIdsNotice, lockInputNotice, unlockInputNotice};
 
     /// Keep the bridge's object alive across scene loads.
     bool transferObjectsBetweenScenes = true;
@@ -37,18 +75,8 @@ public:
     /// Restores every class-wide field to its initial value.
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
-    /// The operations the native host may call: the ad and content service's notices and the input lock.
-    static constexpr std::string_view hostNotices[] = {"onCMSReady",
-                                                       "ValueFromServer",
-                                                       "BannerAlert",
-                                                       "RewardFinished",
-                                                       "isActionLoadedResult",
-                                                       "CurrentTime",
-                                                       "VideoADAlert",
-                                                       "InterstitialStatus",
-                                                       "ReturnedValueFromServer",
-                                                       "TurnOffUserInteraction",
-                                                       "TurnOnUserInteraction"};
+    /// The operations of other behaviours this one sends by name.
+    static std::vector<std::string_view> messagesSent();
 
     /// Creation: takes the class name as the object's name and survives scene loads when asked to.
     void awake() override;

@@ -1,6 +1,14 @@
 #include "level/HOGGameController.hpp"
 
+#include "bridges/TavorindCMS.hpp"
 #include "level/HOGGameControllerDetail.hpp"
+#include "level/TapFeedback.hpp"
+#include "menus/MenuManager.hpp"
+#include "menus/NextWorldScript.hpp"
+#include "menus/TryAgainScript.hpp"
+#include "menus/WinPanelScript.hpp"
+#include "objects/HOGShakeTarget.hpp"
+#include "objects/HOGhiddenObject.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Image.hpp"
@@ -93,30 +101,39 @@ void HOGGameController::reflect(Reflector& r) {
 std::vector<MessageEntry> HOGGameController::messages() {
     using C = HOGGameController;
     return {message<&C::CreateLevel>("CreateLevel"),
-            message<&C::UpdateFoundObjects>("UpdateFoundObjects"),
+            message<&C::UpdateFoundObjects>(foundMessage),
             message<&C::Win>("Win"),
             message<&C::StartRate>("StartRate"),
             message<&C::CloseRatePanel>("CloseRatePanel"),
             message<&C::HideRate>("HideRate"),
-            message<&C::StartPromotionPopup>("StartPromotionPopup"),
-            message<&C::NextLevel>("NextLevel"),
-            message<&C::RestartLevel>("RestartLevel"),
-            message<&C::BackToMain>("BackToMain"),
+            message<&C::StartPromotionPopup>(resultChoiceMessage),
+            message<&C::NextLevel>(nextLevelMessage),
+            message<&C::RestartLevel>(restartLevelMessage),
+            message<&C::BackToMain>(backToMainMessage),
             message<&C::ClearObjects>("ClearObjects"),
             message<&C::UpdateTimer>("UpdateTimer"),
             message<&C::PauseTimer>("PauseTimer"),
             message<&C::StartTimer>("StartTimer"),
             message<&C::ChangeTimer>("ChangeTimer"),
-            message<&C::Error>("Error"),
+            message<&C::Error>(errorMessage),
             message<&C::ShowHint>("ShowHint"),
-            message<&C::DisableHint>("DisableHint"),
-            message<&C::EnableHint>("EnableHint"),
+            message<&C::DisableHint>(disableHintMessage),
+            message<&C::EnableHint>(enableHintMessage),
             message<&C::ToggleOptions>("ToggleOptions"),
             message<&C::NoviToggle>("NoviToggle"),
             message<&C::StarControll>("StarControll"),
             message<&C::GameOver>("GameOver"),
             message<&C::ShowInterstitial>("ShowInterstitial"),
             message<&C::UpdateTotalCoins>("UpdateTotalCoins")};
+}
+
+std::vector<std::string_view> HOGGameController::messagesSent() {
+    return {MenuManager::showMenuMessage,      TavorindCMS::showBannerMessage,
+            TavorindCMS::hideBannerMessage,    TavorindCMS::startActionMessage,
+            WinPanelScript::playStarsMessage,  NextWorldScript::showWindowMessage,
+            TryAgainScript::showWindowMessage, HOGShakeTarget::startShakeMessage,
+            TapFeedback::timeLostMessage,      HOGhiddenObject::introMessage,
+            HOGhiddenObject::hintMessage,      HOGhiddenObject::iconRotationMessage};
 }
 
 // --- helpers ---
@@ -151,20 +168,20 @@ GeneralSettings* HOGGameController::settings() const {
 }
 
 void HOGGameController::showMenu(const ObjectRef& panel) {
-    if (SceneObject* canvas = engine().find("Canvas"))
-        canvas->sendMessage("ShowMenu", MessageArg{panel});
+    if (SceneObject* canvas = engine().find(MenuManager::objectName))
+        canvas->sendMessage(MenuManager::showMenuMessage, MessageArg{panel});
 }
 
 void HOGGameController::showBanner() {
-    if (SceneObject* bridge = engine().find("TavorindCMS"))
-        bridge->sendMessage("ShowBanner", MessageArg{GeneralSettings::cms_banner_action});
+    if (SceneObject* bridge = engine().find(TavorindCMS::objectName))
+        bridge->sendMessage(TavorindCMS::showBannerMessage, MessageArg{GeneralSettings::cms_banner_action});
 }
 
 // --- set-up and frame step ---
 
 void HOGGameController::start() {
     timeUpOn = false;
-    generalSettings = engine().find("GeneralSettings");
+    generalSettings = engine().find(GeneralSettings::objectName);
     LevelCreator(GeneralSettings::worldNumber, GeneralSettings::levelNumber);
     // The label shows the stored level number, before any clamping.
     setText(CurrentLevel, "Level " + twoDigits(GeneralSettings::levelNumber));
@@ -196,7 +213,7 @@ void HOGGameController::start() {
     // The first child (the backdrop) keeps its size while the play area shrinks.
     if (SceneObject* first = object().child(0))
         first->transform.localScale = first->transform.localScale * (1 / s);
-    if (SceneObject* canvas = engine().find("Canvas"))
+    if (SceneObject* canvas = engine().find(MenuManager::objectName))
         if (SceneObject* hud = canvas->child(0))
             for (std::size_t i = 0; i < 2; ++i)
                 if (SceneObject* group = hud->child(i))

@@ -3,6 +3,7 @@
 #include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/Reflector.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <string>
 #include <string_view>
@@ -18,16 +19,28 @@ class HOGhiddenObject;
 class HOGGameController : public BehaviourOf<HOGGameController> {
 public:
     static constexpr std::string_view typeName = "HOGGameController";
+    /// The level scene's object that holds the controller.
     static constexpr std::string_view controllerName = "GCIcons";
     static constexpr std::string_view controllerTag = "GameController";
-    static constexpr std::string_view levelScene = "JSGame";
-    static constexpr std::string_view menuScene = "JSMainMenu";
+    /// Where the target's picture stands when showIconsOnTop is true.
+    static constexpr std::string_view iconAnchorName = "ObjectForInstance";
+    /// The hint's circle, taken away when the time runs out.
+    static constexpr std::string_view hintCircleName = "HintCircle(Clone)";
     /// The scenes this behaviour opens by name.
-    static constexpr std::string_view scenesLoaded[] = {levelScene, menuScene};
+    static constexpr std::string_view scenesLoaded[] = {SceneNames::level, SceneNames::mainMenu};
+
+    // Operations other behaviours, the scene's controls and the bot send by name.
+    static constexpr std::string_view foundMessage = "UpdateFoundObjects";
+    static constexpr std::string_view enableHintMessage = "EnableHint";
+    static constexpr std::string_view disableHintMessage = "DisableHint";
+    static constexpr std::string_view errorMessage = "Error";
+    static constexpr std::string_view nextLevelMessage = "NextLevel";
+    static constexpr std::string_view restartLevelMessage = "RestartLevel";
+    static constexpr std::string_view backToMainMessage = "BackToMain";
+    static constexpr std::string_view resultChoiceMessage = "StartPromotionPopup";
     /// The most decoys, and the most hidden copies, one level places; a smaller pitch or a larger count is
     /// refused with a log line.
     static constexpr int maxCopiesPerLevel = 10000;
-    static constexpr std::string_view totalCoinsKey = "TOTAL_COINS_PREF";
     /// Screens narrower than this aspect (width / height) get the play area fitted.
     static constexpr float narrowAspect = 0.51f;
     /// The aspect the level scene is laid out for (9:16).
@@ -125,6 +138,8 @@ public:
     /// Restores every class-wide field to its initial value.
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
+    /// The operations of other behaviours this one sends by name.
+    static std::vector<std::string_view> messagesSent();
 
     void start() override;
     void update() override;

@@ -166,14 +166,14 @@ Routine HOGGameController::CreateLevel() {
                 lastPlaced = lastHidden;
 
             if (showIconsOnTop) {
-                SceneObject* anchor = engine().find("ObjectForInstance");
+                SceneObject* anchor = engine().find(iconAnchorName);
                 SceneObject* icon = anchor ? engine().instantiate(target, Vec3{}, Vec3{}, anchor) : nullptr;
                 if (icon) {
                     const Vec3 at = anchor->transform.position();
                     icon->transform.setPosition(at);
                     icon->transform.setPosition(Vec3{at.x, at.y, -11});
-                    icon->sendMessage("SetIconRotation");
-                    icon->sendMessage("ObjectIntro");
+                    icon->sendMessage(HOGhiddenObject::iconRotationMessage);
+                    icon->sendMessage(HOGhiddenObject::introMessage);
                     icon->name = "HiddenIcon";
                     SceneObject* base = icon->findChild("Base");
                     auto* renderer = base ? base->get<SpriteRenderer>() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "level/HOGGameControllerDetail.hpp"
 #include "level/TapFeedback.hpp"
+#include "objects/HOGShakeTarget.hpp"
 #include "objects/HOGhiddenObject.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
@@ -48,7 +49,7 @@ void HOGGameController::Error() {
     if (attemptOver)
         return;
     ChangeTimer(-timeLoss);
-    object().sendMessage("StartShake");
+    object().sendMessage(HOGShakeTarget::startShakeMessage);
     object().sendMessage(TapFeedback::timeLostMessage, MessageArg{timeLoss});
 }
 
@@ -100,7 +101,7 @@ void HOGGameController::ShowHint() {
         const std::string wanted = target.proto->name + "(Clone)";
         for (SceneObject* child : edgeTop->children()) {
             if (child->name == wanted) {
-                child->sendMessage("ObjectHint");
+                child->sendMessage(HOGhiddenObject::hintMessage);
                 setInteractable(HintButton, false);
                 break;
             }

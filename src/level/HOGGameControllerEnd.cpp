@@ -1,6 +1,10 @@
 #include "level/HOGGameController.hpp"
 
+#include "bridges/TavorindCMS.hpp"
 #include "level/HOGGameControllerDetail.hpp"
+#include "menus/NextWorldScript.hpp"
+#include "menus/TryAgainScript.hpp"
+#include "menus/WinPanelScript.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
@@ -32,7 +36,7 @@ Routine HOGGameController::Win() {
     const long long total = static_cast<long long>(GeneralSettings::totalCoins) + reward;
     GeneralSettings::totalCoins = static_cast<int>(
         std::clamp<long long>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    engine().prefs().setInt(totalCoinsKey, GeneralSettings::totalCoins);
+    engine().prefs().setInt(GeneralSettings::totalCoinsKey, GeneralSettings::totalCoins);
     engine().prefs().save();
     UpdateTotalCoins();
     GeneralSettings::currentGold = reward;
@@ -44,14 +48,14 @@ Routine HOGGameController::Win() {
     if ((gs = settings()))
         gs->UpdateLevelState(selectedWorld, selectedLevel, starsWon);
     if (WinnerPanel)
-        WinnerPanel->sendMessage("PlayStarsCoroutine", MessageArg{starsWon});
+        WinnerPanel->sendMessage(WinPanelScript::playStarsMessage, MessageArg{starsWon});
 }
 
 Routine HOGGameController::GameOver() {
     attemptOver = true;
     timeUpOn = true;
     PauseTimer();
-    if (SceneObject* circle = engine().find("HintCircle(Clone)"))
+    if (SceneObject* circle = engine().find(hintCircleName))
         engine().destroy(circle);
     showMenu(LoserPanel);
     showBanner();
@@ -82,16 +86,17 @@ void HOGGameController::ShowInterstitial() {
         return;
     Log::write("OPALI INTERSITTLAL");
     GeneralSettings::interstitialCounter = 0;
-    if (SceneObject* bridge = engine().find("TavorindCMS"))
-        bridge->sendMessage("StartCMSAction", MessageArg{GeneralSettings::cms_interstitial_level_end});
+    if (SceneObject* bridge = engine().find(TavorindCMS::objectName))
+        bridge->sendMessage(TavorindCMS::startActionMessage,
+                            MessageArg{GeneralSettings::cms_interstitial_level_end});
 }
 
 void HOGGameController::NoviToggle() {
     const bool wasPaused = isPaused;
     isPaused = !isPaused;
     if (wasPaused) {
-        if (SceneObject* bridge = engine().find("TavorindCMS"))
-            bridge->sendMessage("HideBanner");
+        if (SceneObject* bridge = engine().find(TavorindCMS::objectName))
+            bridge->sendMessage(TavorindCMS::hideBannerMessage);
     } else {
         showBanner();
     }
@@ -137,19 +142,19 @@ void HOGGameController::leave(bool toMenu) {
 
     auto nextLevel = [&] {
         GeneralSettings::levelNumber += 1;
-        engine().loadScene(toMenu ? menuScene : levelScene);
+        engine().loadScene(toMenu ? SceneNames::mainMenu : SceneNames::level);
     };
     auto worldEntered = [&] {
         gs->UnlockFirstLevel(w);
         if (NextWorldPanel) {
             NextWorldPanel->setActive(true);
-            NextWorldPanel->sendMessage("ShowWindow", MessageArg{w});
+            NextWorldPanel->sendMessage(NextWorldScript::showWindowMessage, MessageArg{w});
         }
     };
     auto tryAgain = [&] {
         if (FailWorldPanel) {
             FailWorldPanel->setActive(true);
-            FailWorldPanel->sendMessage("showWindow", MessageArg{w});
+            FailWorldPanel->sendMessage(TryAgainScript::showWindowMessage, MessageArg{w});
         }
     };
 
@@ -172,7 +177,7 @@ void HOGGameController::leave(bool toMenu) {
         tryAgain();
     } else if (NextWorldPanel) {
         NextWorldPanel->setActive(true);
-        NextWorldPanel->sendMessage("ShowWindow", MessageArg{w});
+        NextWorldPanel->sendMessage(NextWorldScript::showWindowMessage, MessageArg{w});
     }
 }
 
@@ -191,7 +196,7 @@ void HOGGameController::RestartLevel() {
             entry(GeneralSettings::hasOneStarOnAll, w - 1) != 0 && !gs->FirstLevelUnlocked(w))
             gs->UnlockFirstLevel(w);
     }
-    engine().loadScene(levelScene);
+    engine().loadScene(SceneNames::level);
 }
 
 void HOGGameController::StartPromotionPopup(int mode) {

@@ -121,26 +121,23 @@ void LevelImageHandler::awake() {
 }
 
 void LevelImageHandler::StartLevel() {
-    if (SceneObject* cms = engine().find("TavorindCMS"))
-        if (auto* bridge = cms->get<TavorindCMS>())
-            bridge->HideBanner();
+    if (auto* bridge = engine().find<TavorindCMS>(TavorindCMS::objectName))
+        bridge->HideBanner();
     GeneralSettings::worldNumber = world;
     GeneralSettings::levelNumber = level;
     GeneralSettings::loadLevelPicker = 0;
-    engine().loadScene(levelScene);
+    engine().loadScene(SceneNames::level);
 }
 
 void LevelImageHandler::AnimateLock() {
-    SceneObject* holder = engine().find("GeneralSettings");
-    auto* settings = holder ? holder->get<GeneralSettings>() : nullptr;
+    auto* settings = engine().find<GeneralSettings>(GeneralSettings::objectName);
     // Without the holder (a menu opened on its own) the same rule is read from the shared lists.
     bool worldOpen =
         settings ? settings->FirstLevelUnlocked(world - 1) : GeneralSettings::levelState(world, 1) >= 0;
     if (worldOpen)
         return;
-    if (SceneObject* popups = engine().find("MainMenuPopupManager"))
-        if (auto* manager = popups->get<MainMenuPopupManagerScript>())
-            manager->showNoStars();
+    if (auto* manager = engine().find<MainMenuPopupManagerScript>(MainMenuPopupManagerScript::objectName))
+        manager->showNoStars();
 }
 
 } // namespace reef

@@ -2,6 +2,7 @@
 #include "platform/Behaviour.hpp"
 #include "platform/Messages.hpp"
 #include "platform/ObjectRef.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <string>
 #include <string_view>
@@ -15,10 +16,8 @@ namespace reef {
 class LevelImageHandler : public BehaviourOf<LevelImageHandler> {
 public:
     static constexpr std::string_view typeName = "LevelImageHandler";
-    /// The scene a pressed open level loads.
-    static constexpr std::string_view levelScene = "JSGame";
-    /// The scenes this behaviour opens by name.
-    static constexpr std::string_view scenesLoaded[] = {levelScene};
+    /// The scenes this behaviour opens by name: a pressed open level loads the level scene.
+    static constexpr std::string_view scenesLoaded[] = {SceneNames::level};
 
     // Filled when the button first becomes active.
     std::string levelString;       ///< The last two characters of the own name.

@@ -79,7 +79,7 @@ std::vector<MessageEntry> MainMenuPopupManagerScript::messages() {
             message<&M::closeNoStars>("closeNoStars"),
             message<&M::showNoInternet>("showNoInternet"),
             message<&M::closeNoInternet>("closeNoInternet"),
-            message<&M::showShopNotice>("showShopNotice"),
+            message<&M::showShopNotice>(showShopNoticeMessage),
             message<&M::closeShopNotice>("closeShopNotice"),
             message<&M::setMainOn>("setMainOn"),
             message<&M::setLevelsOn>("setLevelsOn"),
@@ -93,9 +93,8 @@ std::vector<MessageEntry> MainMenuPopupManagerScript::messages() {
 }
 
 void MainMenuPopupManagerScript::start() {
-    if (SceneObject* cms = engine().find("TavorindCMS"))
-        if (auto* bridge = cms->get<TavorindCMS>())
-            bridge->ShowBanner(GeneralSettings::cms_banner_action);
+    if (auto* bridge = engine().find<TavorindCMS>(TavorindCMS::objectName))
+        bridge->ShowBanner(GeneralSettings::cms_banner_action);
     SoundManagerScript::playMusic();
     setAllToFalse();
     if (GeneralSettings::loadLevelPicker != 0)
@@ -151,9 +150,8 @@ void MainMenuPopupManagerScript::update() {
 }
 
 void MainMenuPopupManagerScript::showMainPage() {
-    if (SceneObject* canvas = engine().find("Canvas"))
-        if (auto* manager = canvas->get<MenuManager>())
-            manager->ShowMenu(MainMenu.get());
+    if (auto* manager = engine().find<MenuManager>(MenuManager::objectName))
+        manager->ShowMenu(MainMenu.get());
 }
 
 void MainMenuPopupManagerScript::open(const ObjectRef& popup, bool& flag, std::string_view clip) {
@@ -262,11 +260,10 @@ void MainMenuPopupManagerScript::AppQuit() {
 }
 
 void MainMenuPopupManagerScript::ResetProgress() {
-    if (SceneObject* holder = engine().find("GeneralSettings"))
-        if (auto* settings = holder->get<GeneralSettings>()) {
-            settings->ResetProgress();
-            return;
-        }
+    if (auto* settings = engine().find<GeneralSettings>(GeneralSettings::objectName)) {
+        settings->ResetProgress();
+        return;
+    }
     Log::write("MainMenuPopupManagerScript: no GeneralSettings to reset");
 }
 

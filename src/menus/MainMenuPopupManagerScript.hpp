@@ -20,6 +20,10 @@ class SceneObject;
 class MainMenuPopupManagerScript : public BehaviourOf<MainMenuPopupManagerScript> {
 public:
     static constexpr std::string_view typeName = "MainMenuPopupManagerScript";
+    /// The scene object it lives on.
+    static constexpr std::string_view objectName = "MainMenuPopupManager";
+    /// Opens the shop's notice with a message number (2: a video's coins were credited).
+    static constexpr std::string_view showShopNoticeMessage = "showShopNotice";
 
     /// Key code of the device's back key.
     static constexpr int backKey = 27;

@@ -40,8 +40,7 @@ void showPicture(const ObjectRef& button, const std::vector<SpriteRef>& pictures
 }
 
 GeneralSettings* settingsHolder(Engine& engine) {
-    SceneObject* holder = engine.find("GeneralSettings");
-    return holder ? holder->get<GeneralSettings>() : nullptr;
+    return engine.find<GeneralSettings>(GeneralSettings::objectName);
 }
 
 } // namespace
@@ -60,7 +59,7 @@ void MenuManager::reflect(Reflector& r) {
 std::vector<MessageEntry> MenuManager::messages() {
     using M = MenuManager;
     return {
-        message<&M::ShowMenu>("ShowMenu"),
+        message<&M::ShowMenu>(showMenuMessage),
         message<static_cast<void (M::*)(SceneObject*)>(&M::CloseMenu)>("CloseMenu"),
         message<&M::EnableObject>("EnableObject"),
         message<&M::DisableObject>("DisableObject"),
@@ -240,9 +239,8 @@ void MenuManager::ToggleSound() {
 }
 
 void MenuManager::HideBanner() {
-    if (SceneObject* holder = engine().find("TavorindCMS"))
-        if (auto* bridge = holder->get<TavorindCMS>())
-            bridge->HideBanner();
+    if (auto* bridge = engine().find<TavorindCMS>(TavorindCMS::objectName))
+        bridge->HideBanner();
 }
 
 void MenuManager::showSwitchPictures() {

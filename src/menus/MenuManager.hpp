@@ -21,6 +21,10 @@ class SceneObject;
 class MenuManager : public BehaviourOf<MenuManager> {
 public:
     static constexpr std::string_view typeName = "MenuManager";
+    /// The object of each scene that holds the menu manager.
+    static constexpr std::string_view objectName = "Canvas";
+    /// Shows a panel (the message's object) as the current menu.
+    static constexpr std::string_view showMenuMessage = "ShowMenu";
     /// Logged for a scene load without a name.
     static constexpr std::string_view missingSceneLine = "Can't load scene: Level name to set";
     /// Start of the line logged when a scene load fails.

@@ -16,7 +16,7 @@ void NextWorldScript::reflect(Reflector& r) {
 
 std::vector<MessageEntry> NextWorldScript::messages() {
     return {
-        message<&NextWorldScript::ShowWindow>("ShowWindow"),
+        message<&NextWorldScript::ShowWindow>(showWindowMessage),
         message<&NextWorldScript::ShowLevelPicker>("ShowLevelPicker"),
         message<&NextWorldScript::ShowMainMenu>("ShowMainMenu"),
     };
@@ -50,8 +50,7 @@ void NextWorldScript::ShowWindow(int mode) {
 }
 
 void NextWorldScript::ShowLevelPicker(int world) {
-    SceneObject* holder = engine().find("GeneralSettings");
-    GeneralSettings* settings = holder ? holder->get<GeneralSettings>() : nullptr;
+    auto* settings = engine().find<GeneralSettings>(GeneralSettings::objectName);
     if (!settings) {
         Log::write("NextWorldScript: no GeneralSettings to open the level picker");
         return;
@@ -60,7 +59,7 @@ void NextWorldScript::ShowLevelPicker(int world) {
 }
 
 void NextWorldScript::ShowMainMenu() {
-    engine().loadScene(GeneralSettings::mainMenuScene);
+    engine().loadScene(SceneNames::mainMenu);
 }
 
 } // namespace reef

@@ -14,6 +14,8 @@ namespace reef {
 class NextWorldScript : public BehaviourOf<NextWorldScript> {
 public:
     static constexpr std::string_view typeName = "NextWorldScript";
+    /// Opens the window for a world number.
+    static constexpr std::string_view showWindowMessage = "ShowWindow";
     /// The window's opening clip.
     static constexpr std::string_view openClip = "PopUpNextWorldIn";
 

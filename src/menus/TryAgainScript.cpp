@@ -16,7 +16,7 @@ void TryAgainScript::reflect(Reflector& r) {
 
 std::vector<MessageEntry> TryAgainScript::messages() {
     return {
-        message<&TryAgainScript::showWindow>("showWindow"),
+        message<&TryAgainScript::showWindow>(showWindowMessage),
         message<&TryAgainScript::ShowLevelPicker>("ShowLevelPicker"),
     };
 }
@@ -37,8 +37,7 @@ void TryAgainScript::showWindow(int world) {
 }
 
 void TryAgainScript::ShowLevelPicker(int world) {
-    SceneObject* holder = engine().find("GeneralSettings");
-    GeneralSettings* settings = holder ? holder->get<GeneralSettings>() : nullptr;
+    auto* settings = engine().find<GeneralSettings>(GeneralSettings::objectName);
     if (!settings) {
         Log::write("TryAgainScript: no GeneralSettings to open the level picker");
         return;

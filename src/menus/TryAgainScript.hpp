@@ -14,6 +14,8 @@ namespace reef {
 class TryAgainScript : public BehaviourOf<TryAgainScript> {
 public:
     static constexpr std::string_view typeName = "TryAgainScript";
+    /// Opens the window for a world number (spelt with a small s, unlike the next-world window's).
+    static constexpr std::string_view showWindowMessage = "showWindow";
     /// The window's opening clip.
     static constexpr std::string_view openClip = "PopUpNextWorldIn";
 

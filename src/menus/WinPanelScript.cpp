@@ -59,7 +59,7 @@ void WinPanelScript::reflect(Reflector& r) {
 
 std::vector<MessageEntry> WinPanelScript::messages() {
     return {
-        message<&WinPanelScript::PlayStarsCoroutine>("PlayStarsCoroutine"),
+        message<&WinPanelScript::PlayStarsCoroutine>(playStarsMessage),
         message<&WinPanelScript::PlayStars>("PlayStars"),
     };
 }

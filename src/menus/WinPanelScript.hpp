@@ -17,6 +17,8 @@ namespace reef {
 class WinPanelScript : public BehaviourOf<WinPanelScript> {
 public:
     static constexpr std::string_view typeName = "WinPanelScript";
+    /// Plays the stars won (the message's number) into the panel.
+    static constexpr std::string_view playStarsMessage = "PlayStarsCoroutine";
     /// Child of each star holding its sparkle.
     static constexpr std::string_view sparkleChild = "WinStarParticle";
 

@@ -106,8 +106,8 @@ void WorldChange::showTexts(int world) {
 }
 
 void WorldChange::awake() {
-    leftButton = ObjectRef(engine().find("ButtonLeft"));
-    rightButton = ObjectRef(engine().find("ButtonRight"));
+    leftButton = ObjectRef(engine().find(leftButtonName));
+    rightButton = ObjectRef(engine().find(rightButtonName));
     shownWorld = GeneralSettings::loadLevelPicker == 0 ? 1 : GeneralSettings::loadLevelPicker;
     if (shownWorld < 1 || shownWorld > 3)
         return;

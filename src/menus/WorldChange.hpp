@@ -18,6 +18,11 @@ class SceneObject;
 class WorldChange : public BehaviourOf<WorldChange> {
 public:
     static constexpr std::string_view typeName = "WorldChange";
+    /// The level picker's object that carries the carousel.
+    static constexpr std::string_view objectName = "WorldsHolder";
+    /// The back and forward arrows, found by name at start-up.
+    static constexpr std::string_view leftButtonName = "ButtonLeft";
+    static constexpr std::string_view rightButtonName = "ButtonRight";
     /// Stars one world can hold (27 levels x 3).
     static constexpr std::string_view starsOfWorldSuffix = "/81";
 

@@ -19,7 +19,7 @@ std::vector<MessageEntry> WorldsSwipeScript::messages() {
 
 void WorldsSwipeScript::awake() {
     lastMousePos = 0;
-    worldChangeScript = ObjectRef(engine().find("WorldsHolder"));
+    worldChangeScript = ObjectRef(engine().find(WorldChange::objectName));
 }
 
 WorldChange* WorldsSwipeScript::carousel() const {

@@ -1,6 +1,7 @@
 #include "objects/BackButtonScript.hpp"
 
 #include "platform/Engine.hpp"
+#include "progress/GeneralSettings.hpp"
 
 namespace reef {
 
@@ -8,8 +9,8 @@ void BackButtonScript::onPress() {
     if (object().name != linearStartName)
         return;
     PrefsStore& prefs = engine().prefs();
-    prefs.setInt("WORLD_PREF", 1);
-    prefs.setInt("LEVEL_PREF", 1);
+    prefs.setInt(GeneralSettings::worldKey, 1);
+    prefs.setInt(GeneralSettings::levelKey, 1);
     prefs.save();
 }
 

@@ -2,13 +2,14 @@
 
 #include "objects/ClickEffect.hpp"
 #include "platform/Engine.hpp"
+#include "sound/SoundManager.hpp"
 #include "sound/SoundManagerScript.hpp"
 
 namespace reef {
 
 void HOGButtonFunction::start() {
     thisTransform = &object();
-    soundManager = engine().find("SoundManager");
+    soundManager = engine().find(SoundManager::objectName);
 }
 
 void HOGButtonFunction::onPress() {

@@ -12,6 +12,8 @@ namespace reef {
 class HOGShakeTarget : public BehaviourOf<HOGShakeTarget> {
 public:
     static constexpr std::string_view typeName = "HOGShakeTarget";
+    /// Starts a shake of the target.
+    static constexpr std::string_view startShakeMessage = "StartShake";
 
     ObjectRef thisTransform;    ///< Own object, taken at start.
     Vec3 originPos;             ///< Rest position (world) of the shaken object, taken at start.
@@ -35,7 +37,7 @@ public:
         r("isShaking", isShaking);
     }
     static std::vector<MessageEntry> messages() {
-        return {message<&HOGShakeTarget::StartShake>("StartShake")};
+        return {message<&HOGShakeTarget::StartShake>(startShakeMessage)};
     }
 
     void start() override;

@@ -38,8 +38,8 @@ std::vector<MessageEntry> HOGbuttonLoadLevel::messages() {
 
 void HOGbuttonLoadLevel::start() {
     thisTransform = ObjectRef(&object());
-    generalSettings = ObjectRef(engine().find("GeneralSettings"));
-    canvasObject = ObjectRef(engine().find("Canvas"));
+    generalSettings = ObjectRef(engine().find(GeneralSettings::objectName));
+    canvasObject = ObjectRef(engine().find(MenuManager::objectName));
 }
 
 void HOGbuttonLoadLevel::onPress() {
@@ -79,8 +79,7 @@ void HOGbuttonLoadLevel::nextLevelAction() {
     currentWorld = GeneralSettings::worldNumber;
     currentLevel = GeneralSettings::levelNumber;
 
-    SceneObject* controllerObject = engine().find("GCIcons");
-    auto* controller = controllerObject ? controllerObject->get<HOGGameController>() : nullptr;
+    auto* controller = engine().find<HOGGameController>(HOGGameController::controllerName);
     if (!controller || controller->LEVELS_PER_WORLD.empty()) {
         Log::write(
             "HOGbuttonLoadLevel: ButtonNext needs the level controller on \"GCIcons\" with its level table");
@@ -98,7 +97,7 @@ void HOGbuttonLoadLevel::nextLevelAction() {
         GeneralSettings::levelNumber = 1;
     } else {
         Log::write(lastLevelLine);
-        engine().loadScene(menuScene);
+        engine().loadScene(SceneNames::mainMenu);
     }
     Log::write("current world : " + std::to_string(currentWorld));
     Log::write("current level : " + std::to_string(currentLevel));
@@ -111,17 +110,17 @@ void HOGbuttonLoadLevel::nextLevelAction() {
 }
 
 void HOGbuttonLoadLevel::RestartLevel() {
-    engine().loadScene(levelScene);
+    engine().loadScene(SceneNames::level);
 }
 
 void HOGbuttonLoadLevel::BackToMain() {
-    engine().loadScene(menuScene);
+    engine().loadScene(SceneNames::mainMenu);
 }
 
 void HOGbuttonLoadLevel::LoadLevelNow(int level) {
     GeneralSettings::levelNumber = level;
     GeneralSettings::worldNumber = WorldChange::shownWorld;
-    engine().loadScene(levelScene);
+    engine().loadScene(SceneNames::level);
 }
 
 } // namespace reef

@@ -4,6 +4,7 @@
 #include "platform/Messages.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/Routine.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <string>
 #include <string_view>
@@ -22,10 +23,8 @@ public:
     static constexpr std::string_view startButtonName = "ButtonStart";
     static constexpr std::string_view startLinearButtonName = "ButtonStartLinear";
     static constexpr std::string_view lastLevelLine = "KRAAAAAAAAJ POBEDIO SIIIIII!!!!!!!";
-    static constexpr std::string_view levelScene = "JSGame";
-    static constexpr std::string_view menuScene = "JSMainMenu";
     /// The scenes this behaviour opens by name.
-    static constexpr std::string_view scenesLoaded[] = {levelScene, menuScene};
+    static constexpr std::string_view scenesLoaded[] = {SceneNames::level, SceneNames::mainMenu};
     /// Worlds of the game; the last one has no next world.
     static constexpr int worldCount = 3;
 

@@ -9,6 +9,11 @@
 
 namespace reef {
 
+std::vector<std::string_view> HOGhiddenObject::messagesSent() {
+    return {HOGGameController::foundMessage, HOGGameController::enableHintMessage,
+            HOGGameController::disableHintMessage, TapFeedback::copyFoundMessage};
+}
+
 void HOGhiddenObject::start() {
     // Copies that never wait (the icon, templates placed by hand) cost no routine at all.
     if (animationDelay > 0)
@@ -38,7 +43,7 @@ Routine HOGhiddenObject::Press() {
     transform().setParent(nullptr, true);
     // The find counts before any clip, so this press may already win the level.
     if (SceneObject* controller = engine().findWithTag(HOGGameController::controllerTag)) {
-        controller->sendMessage("UpdateFoundObjects");
+        controller->sendMessage(HOGGameController::foundMessage);
         controller->sendMessage(TapFeedback::copyFoundMessage, MessageArg{ObjectRef(&object())});
     }
     auto* animation = object().get<Animation>();
@@ -49,7 +54,7 @@ Routine HOGhiddenObject::Press() {
     if (SceneObject* marker = engine().find(hintMarkerName)) {
         engine().destroy(marker);
         if (SceneObject* controller = engine().find(HOGGameController::controllerName))
-            controller->sendMessage("EnableHint");
+            controller->sendMessage(HOGGameController::enableHintMessage);
     }
     engine().destroy(&object());
 }
@@ -90,9 +95,8 @@ void HOGhiddenObject::ObjectHint() {
         return;
     }
     marker->transform.localScale = transform().localScale;
-    if (SceneObject* settings = engine().find("GeneralSettings"))
-        if (auto* gs = settings->get<GeneralSettings>())
-            gs->HintForFlurry();
+    if (auto* gs = engine().find<GeneralSettings>(GeneralSettings::objectName))
+        gs->HintForFlurry();
     // One look per world: the other two particle effects are switched off.
     const char* off[2];
     switch (GeneralSettings::worldNumber) {
@@ -113,7 +117,7 @@ void HOGhiddenObject::ObjectHint() {
         if (SceneObject* effect = marker->findChild(name))
             effect->setActive(false);
     if (SceneObject* controller = engine().find(HOGGameController::controllerName))
-        controller->sendMessage("DisableHint");
+        controller->sendMessage(HOGGameController::disableHintMessage);
 }
 
 } // namespace reef

@@ -14,6 +14,10 @@ namespace reef {
 class HOGhiddenObject : public BehaviourOf<HOGhiddenObject> {
 public:
     static constexpr std::string_view typeName = "HOGhiddenObject";
+    // Operations the level controller sends by name.
+    static constexpr std::string_view introMessage = "ObjectIntro";
+    static constexpr std::string_view hintMessage = "ObjectHint";
+    static constexpr std::string_view iconRotationMessage = "SetIconRotation";
     /// Name of the one hint marker of a level.
     static constexpr std::string_view hintMarkerName = "FindObject(Clone)";
 
@@ -48,13 +52,15 @@ public:
         r("animationIcon", animationIcon);
         r("animationWiggle", animationWiggle);
     }
+    /// The operations of other behaviours this one sends by name.
+    static std::vector<std::string_view> messagesSent();
     static std::vector<MessageEntry> messages() {
         return {message<&HOGhiddenObject::ObjectWiggle>("ObjectWiggle"),
-                message<&HOGhiddenObject::ObjectIntro>("ObjectIntro"),
-                message<&HOGhiddenObject::ObjectHint>("ObjectHint"),
+                message<&HOGhiddenObject::ObjectIntro>(introMessage),
+                message<&HOGhiddenObject::ObjectHint>(hintMessage),
                 message<&HOGhiddenObject::ObjectFind>("ObjectFind"),
                 message<&HOGhiddenObject::ObjectIcon>("ObjectIcon"),
-                message<&HOGhiddenObject::SetIconRotation>("SetIconRotation")};
+                message<&HOGhiddenObject::SetIconRotation>(iconRotationMessage)};
     }
 
     void start() override;

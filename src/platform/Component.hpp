@@ -113,6 +113,8 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.hostNotices.assign(std::begin(T::hostNotices), std::end(T::hostNotices));
         if constexpr (requires { T::scenesLoaded; })
             t.scenesLoaded.assign(std::begin(T::scenesLoaded), std::end(T::scenesLoaded));
+        if constexpr (requires { T::messagesSent(); })
+            t.messagesSent = T::messagesSent();
         if constexpr (requires(Reflector & r) { T::reflectStatics(r); })
             t.reflectStatics = &T::reflectStatics;
         if constexpr (requires { T::resetStatics(); })

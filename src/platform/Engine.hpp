@@ -142,6 +142,11 @@ public:
 
     /// The active object called `nameOrPath` ("Canvas/WinnerPanel" for a path from a root), or nullptr.
     SceneObject* find(std::string_view nameOrPath) const;
+    /// The component T of the active object called `nameOrPath`, or nullptr when either is missing.
+    template <class T> T* find(std::string_view nameOrPath) const {
+        SceneObject* o = find(nameOrPath);
+        return o ? o->get<T>() : nullptr;
+    }
     /// The first active object with this tag, or nullptr.
     SceneObject* findWithTag(std::string_view tag) const;
     /// Every active object with this tag.

@@ -27,6 +27,8 @@ struct TypeInfo {
     std::vector<std::string_view> hostNotices;
     /// The scenes this type opens by name; the boot checks that the data has each of them.
     std::vector<std::string_view> scenesLoaded;
+    /// The messages this type sends by name; each must be an operation of some registered type.
+    std::vector<std::string_view> messagesSent;
     void (*reflectStatics)(Reflector&) = nullptr; ///< Class-wide fields, or nullptr.
     void (*resetStatics)() = nullptr;             ///< Restores class-wide fields to their initial values.
     bool hasUpdate = false;

@@ -134,9 +134,9 @@ std::vector<MessageEntry> GeneralSettings::messages() {
         message<&GeneralSettings::setLevel>("setLevel"),
         message<&GeneralSettings::ResetProgress>("ResetProgress"),
         message<&GeneralSettings::ShowRateDialog>("ShowRateDialog"),
-        message<&GeneralSettings::DontRateDialog>("DontRateDialog"),
-        message<&GeneralSettings::CloseRateDialog>("CloseRateDialog"),
-        message<&GeneralSettings::HasInternetConnection>("HasInternetConnection"),
+        message<&GeneralSettings::DontRateDialog>(dontRateNotice),
+        message<&GeneralSettings::CloseRateDialog>(closeRateNotice),
+        message<&GeneralSettings::HasInternetConnection>(internetNotice),
         message<&GeneralSettings::HintForFlurry>("HintForFlurry"),
         message<&GeneralSettings::ToggleSound>("ToggleSound"),
         message<&GeneralSettings::ToggleMusic>("ToggleMusic"),
@@ -272,7 +272,7 @@ void GeneralSettings::awake() {
 
     CalculateEarnedStars();
 
-    engine().loadScene(mainMenuScene);
+    engine().loadScene(SceneNames::mainMenu);
 }
 
 void GeneralSettings::GetStarsForWorlds() {
@@ -401,7 +401,7 @@ void GeneralSettings::UnlockFirstLevel(int world) {
 
 void GeneralSettings::ShowLevelPickerForWorld(int world) {
     loadLevelPicker = world;
-    engine().loadScene(mainMenuScene);
+    engine().loadScene(SceneNames::mainMenu);
 }
 
 namespace {
@@ -466,7 +466,7 @@ void GeneralSettings::ResetProgress() {
     GetStarsForWorlds();
     CalculateEarnedStars();
 
-    engine().loadScene(mainMenuScene);
+    engine().loadScene(SceneNames::mainMenu);
 }
 
 // --- rate prompt and host notices ---
@@ -511,7 +511,7 @@ void GeneralSettings::CloseRateDialog() {
 }
 
 void GeneralSettings::HasInternetConnection(std::string YN) {
-    hasInternetConnection = YN == "YES";
+    hasInternetConnection = YN == internetYes;
 }
 
 void GeneralSettings::HintForFlurry() {

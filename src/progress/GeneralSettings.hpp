@@ -3,6 +3,7 @@
 #include "platform/ClassWideDefaults.hpp"
 #include "platform/Messages.hpp"
 #include "platform/Reflector.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <limits>
 #include <string>
@@ -19,6 +20,8 @@ class SceneObject;
 class GeneralSettings : public BehaviourOf<GeneralSettings> {
 public:
     static constexpr std::string_view typeName = "GeneralSettings";
+    /// The object that holds it is named after the type.
+    static constexpr std::string_view objectName = typeName;
 
     /// Levels in one world; every progress list has this many entries (index = level - 1).
     static constexpr int levelsPerWorld = 27;
@@ -51,10 +54,8 @@ public:
         "-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1#-1";
     static constexpr std::string_view scoresDefault = "0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0#0";
 
-    // Scenes opened from here.
-    static constexpr std::string_view mainMenuScene = "JSMainMenu";
     /// The scenes this behaviour opens by name.
-    static constexpr std::string_view scenesLoaded[] = {mainMenuScene};
+    static constexpr std::string_view scenesLoaded[] = {SceneNames::mainMenu};
 
     // --- list helpers (safe for any world or level number) ---
     /// The stars list of world 1 to 3, or nullptr for any other number.
@@ -228,8 +229,12 @@ public:
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
     /// The operations the native host may call: its connectivity answer and the rating screen's.
-    static constexpr std::string_view hostNotices[] = {"HasInternetConnection", "DontRateDialog",
-                                                       "CloseRateDialog"};
+    static constexpr std::string_view internetNotice = "HasInternetConnection";
+    static constexpr std::string_view dontRateNotice = "DontRateDialog";
+    static constexpr std::string_view closeRateNotice = "CloseRateDialog";
+    static constexpr std::string_view hostNotices[] = {internetNotice, dontRateNotice, closeRateNotice};
+    /// The connectivity notice's text for "connected"; any other text reads as offline.
+    static constexpr std::string_view internetYes = "YES";
 
     /// Creation: survive scene loads, load the progress, open the main menu.
     void awake() override;

@@ -20,7 +20,7 @@ void GlobalVariables::reflectStatics(Reflector& r) {
 }
 
 std::vector<MessageEntry> GlobalVariables::messages() {
-    return {message<&GlobalVariables::LoadScene>("LoadScene")};
+    return {message<&GlobalVariables::LoadScene>(loadSceneMessage)};
 }
 
 void GlobalVariables::awake() {
@@ -29,7 +29,7 @@ void GlobalVariables::awake() {
     if (prefs.hasKey(hiScoreKey))
         hiScore = prefs.getInt(hiScoreKey, 0);
     startLives = lives;
-    invoke("LoadScene", loadDelay);
+    invoke(std::string(loadSceneMessage), loadDelay);
 }
 
 void GlobalVariables::LoadScene() {

@@ -15,6 +15,8 @@ class GlobalVariables : public BehaviourOf<GlobalVariables> {
 public:
     static constexpr std::string_view typeName = "GlobalVariables";
     static constexpr std::string_view hiScoreKey = "HiScore";
+    /// Its own scene switch, invoked by name after loadDelay.
+    static constexpr std::string_view loadSceneMessage = "LoadScene";
     /// Seconds from creation to the scene switch.
     static constexpr float loadDelay = 2.0f;
 
@@ -30,6 +32,8 @@ public:
     /// Restores every class-wide field to its initial value.
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
+    /// The operations invoked by name: its own scene switch.
+    static std::vector<std::string_view> messagesSent() { return {loadSceneMessage}; }
 
     /// Survives scene loads, reads "HiScore", copies the lives and schedules LoadScene.
     void awake() override;

@@ -17,6 +17,8 @@ class AudioSource;
 class SoundManager : public BehaviourOf<SoundManager> {
 public:
     static constexpr std::string_view typeName = "SoundManager";
+    /// The object that holds it is named after the type.
+    static constexpr std::string_view objectName = typeName;
     static constexpr std::string_view soundOnKey = "SoundOn";
     static constexpr std::string_view musicOnKey = "MusicOn";
 
