@@ -99,8 +99,8 @@ std::vector<MessageEntry> TavorindCMS::messages() {
     };
 }
 
-std::vector<std::string_view> TavorindCMS::messagesSent() {
-    return {MainMenuPopupManagerScript::showShopNoticeMessage};
+std::vector<SentMessage> TavorindCMS::messagesSent() {
+    return {sentTo<MainMenuPopupManagerScript>(MainMenuPopupManagerScript::showShopNoticeMessage)};
 }
 
 void TavorindCMS::awake() {

@@ -76,7 +76,7 @@ public:
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
     /// The operations of other behaviours this one sends by name.
-    static std::vector<std::string_view> messagesSent();
+    static std::vector<SentMessage> messagesSent();
 
     /// Creation: takes the class name as the object's name and survives scene loads when asked to.
     void awake() override;

@@ -127,13 +127,19 @@ std::vector<MessageEntry> HOGGameController::messages() {
             message<&C::UpdateTotalCoins>("UpdateTotalCoins")};
 }
 
-std::vector<std::string_view> HOGGameController::messagesSent() {
-    return {MenuManager::showMenuMessage,      TavorindCMS::showBannerMessage,
-            TavorindCMS::hideBannerMessage,    TavorindCMS::startActionMessage,
-            WinPanelScript::playStarsMessage,  NextWorldScript::showWindowMessage,
-            TryAgainScript::showWindowMessage, HOGShakeTarget::startShakeMessage,
-            TapFeedback::timeLostMessage,      HOGhiddenObject::introMessage,
-            HOGhiddenObject::hintMessage,      HOGhiddenObject::iconRotationMessage};
+std::vector<SentMessage> HOGGameController::messagesSent() {
+    return {sentTo<MenuManager>(MenuManager::showMenuMessage),
+            sentTo<TavorindCMS>(TavorindCMS::showBannerMessage),
+            sentTo<TavorindCMS>(TavorindCMS::hideBannerMessage),
+            sentTo<TavorindCMS>(TavorindCMS::startActionMessage),
+            sentTo<WinPanelScript>(WinPanelScript::playStarsMessage),
+            sentTo<NextWorldScript>(NextWorldScript::showWindowMessage),
+            sentTo<TryAgainScript>(TryAgainScript::showWindowMessage),
+            sentTo<HOGShakeTarget>(HOGShakeTarget::startShakeMessage),
+            sentTo<TapFeedback>(TapFeedback::timeLostMessage),
+            sentTo<HOGhiddenObject>(HOGhiddenObject::introMessage),
+            sentTo<HOGhiddenObject>(HOGhiddenObject::hintMessage),
+            sentTo<HOGhiddenObject>(HOGhiddenObject::iconRotationMessage)};
 }
 
 // --- helpers ---

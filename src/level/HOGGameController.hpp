@@ -139,7 +139,7 @@ public:
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
     /// The operations of other behaviours this one sends by name.
-    static std::vector<std::string_view> messagesSent();
+    static std::vector<SentMessage> messagesSent();
 
     void start() override;
     void update() override;

@@ -9,9 +9,11 @@
 
 namespace reef {
 
-std::vector<std::string_view> HOGhiddenObject::messagesSent() {
-    return {HOGGameController::foundMessage, HOGGameController::enableHintMessage,
-            HOGGameController::disableHintMessage, TapFeedback::copyFoundMessage};
+std::vector<SentMessage> HOGhiddenObject::messagesSent() {
+    return {sentTo<HOGGameController>(HOGGameController::foundMessage),
+            sentTo<HOGGameController>(HOGGameController::enableHintMessage),
+            sentTo<HOGGameController>(HOGGameController::disableHintMessage),
+            sentTo<TapFeedback>(TapFeedback::copyFoundMessage)};
 }
 
 void HOGhiddenObject::start() {

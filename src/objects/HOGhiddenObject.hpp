@@ -53,7 +53,7 @@ public:
         r("animationWiggle", animationWiggle);
     }
     /// The operations of other behaviours this one sends by name.
-    static std::vector<std::string_view> messagesSent();
+    static std::vector<SentMessage> messagesSent();
     static std::vector<MessageEntry> messages() {
         return {message<&HOGhiddenObject::ObjectWiggle>("ObjectWiggle"),
                 message<&HOGhiddenObject::ObjectIntro>(introMessage),

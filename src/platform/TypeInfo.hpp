@@ -17,6 +17,18 @@ struct MessageEntry {
     void (*invoke)(Component& self, const MessageArg& arg);
 };
 
+/// A message one type sends another by name: the receiving type's name and the operation's.
+struct SentMessage {
+    std::string_view receiver;
+    std::string_view name;
+};
+
+/// The message `name` sent to behaviours of type R:
+/// `sentTo<TryAgainScript>(TryAgainScript::showWindowMessage)`.
+template <class R> constexpr SentMessage sentTo(std::string_view name) {
+    return SentMessage{R::typeName, name};
+}
+
 /// Everything the engine knows of a component type: its name, how to make one, its callbacks,
 /// its messages by name and its class-wide state.
 struct TypeInfo {
@@ -27,8 +39,8 @@ struct TypeInfo {
     std::vector<std::string_view> hostNotices;
     /// The scenes this type opens by name; the boot checks that the data has each of them.
     std::vector<std::string_view> scenesLoaded;
-    /// The messages this type sends by name; each must be an operation of some registered type.
-    std::vector<std::string_view> messagesSent;
+    /// The messages this type sends by name; each must be an operation of its receiving type.
+    std::vector<SentMessage> messagesSent;
     void (*reflectStatics)(Reflector&) = nullptr; ///< Class-wide fields, or nullptr.
     void (*resetStatics)() = nullptr;             ///< Restores class-wide fields to their initial values.
     bool hasUpdate = false;

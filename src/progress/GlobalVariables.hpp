@@ -33,7 +33,7 @@ public:
     static void resetStatics() { defaults.restore(); }
     static std::vector<MessageEntry> messages();
     /// The operations invoked by name: its own scene switch.
-    static std::vector<std::string_view> messagesSent() { return {loadSceneMessage}; }
+    static std::vector<SentMessage> messagesSent() { return {sentTo<GlobalVariables>(loadSceneMessage)}; }
 
     /// Survives scene loads, reads "HiScore", copies the lives and schedules LoadScene.
     void awake() override;
