@@ -2,17 +2,20 @@
 # once per source, which was about half of most sources' compile time. One header serves every C++ target
 # (REUSE_FROM) so it is built once; the tests' adds gtest. Only outside headers are in it, never the
 # project's own, so an edit to an engine header rebuilds no more than it did.
-# g++ 12 loses its system-header exemption for std::string's inlined copies when the headers come
-# precompiled, and its optimiser then reports `std::string(x) + "..."` as out of bounds (a known false alarm):
-# an optimised g++ 12 build parses the headers as before, so it keeps those warnings.
-set(reef_pch_default ON)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(reef_pch_default OFF)
-endif()
-option(REEF_PCH "Precompile the standard library's, nlohmann json's and gtest's headers" ${reef_pch_default})
+option(REEF_PCH "Precompile the standard library's, nlohmann json's and gtest's headers" ON)
 
 set(REEF_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <string> <string_view>
                      <vector> <nlohmann/json.hpp>)
+
+# With std::string's headers precompiled, g++ 12's optimiser no longer exempts their inlined copies from its
+# bounds checks and reports `std::string(x) + "..."` as out of bounds (a known false alarm). So an optimised
+# g++ 12 build keeps the game's and the front ends' sources as they were, with every warning, and gives the
+# precompiled header to the tests only, without those two checks.
+set(REEF_PCH_TESTS_ONLY OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(REEF_PCH_TESTS_ONLY ON)
+endif()
 
 # reef_pch_owner(NAME headers...): a target that only builds the precompiled header of these headers, with
 # the project's compile options, for reef_share_pch to share.
@@ -27,6 +30,9 @@ function(reef_pch_owner name)
     target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
   endif()
   target_precompile_headers(${name} PRIVATE ${ARGN})
+  if(REEF_PCH_TESTS_ONLY)
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
 endfunction()
 
 # reef_share_pch(): every C++ target of the project built with the project's options reads the shared
@@ -53,6 +59,11 @@ function(reef_share_pch)
       if(TARGET reefhunt_test_pch AND ("GTest::gtest" IN_LIST links OR "reefhunt_test_support" IN_LIST links))
         list(APPEND headers <gtest/gtest.h>)
         set(owner reefhunt_test_pch)
+      elseif(REEF_PCH_TESTS_ONLY)
+        continue()
+      endif()
+      if(REEF_PCH_TESTS_ONLY)
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
       endif()
       if(links MATCHES "SDL|reefhunt_desktop")
         # SDL's flags define _REENTRANT, and g++ refuses a precompiled header made without it: these
@@ -69,6 +80,6 @@ function(reef_share_pch)
   endwhile()
 endfunction()
 
-if(REEF_PCH)
+if(REEF_PCH AND NOT REEF_PCH_TESTS_ONLY)
   reef_pch_owner(reefhunt_pch ${REEF_PCH_HEADERS})
 endif()

@@ -2,6 +2,8 @@
 // refuses it or the repair that follows. Nothing crashes, blocks, fills the memory or loses a save unseen.
 #include "progress/GeneralSettings.hpp"
 
+#include "support/ScratchDir.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -92,11 +94,15 @@ std::string line(const json& j) {
 
 const std::string store = "store/prefs.sqlite";
 
-// A real store with some progress in it, made by the game.
+// A real store with some progress in it, made by the game. The bot plays once (slow under the sanitizers);
+// each row damages its own copy.
 void playedStore(const std::string& dir) {
-    std::string command =
-        std::string(REEF_SIM) + " autoplay --levels 2 --skill 1 --prefs " + dir + "/store > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    static const reef::test::ScratchDir played("reef-played");
+    static const int made = std::system((std::string(REEF_SIM) + " autoplay --levels 2 --skill 1 --prefs " +
+                                         played.str() + "/store > /dev/null")
+                                            .c_str());
+    ASSERT_EQ(made, 0);
+    fs::copy(played / "store", dir + "/store", fs::copy_options::recursive);
 }
 
 } // namespace
