@@ -2,11 +2,22 @@
 #include "GameReader.hpp"
 
 #include "game/Game.hpp"
+#include "level/HOGGameController.hpp"
+#include "menus/LevelImageHandler.hpp"
+#include "menus/NextWorldScript.hpp"
+#include "menus/TryAgainScript.hpp"
+#include "menus/WorldChange.hpp"
+#include "objects/HOGButtonFunction.hpp"
+#include "objects/HOGbuttonLoadLevel.hpp"
+#include "objects/HOGhiddenObject.hpp"
 #include "platform/Button.hpp"
 #include "platform/FieldJson.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
 #include "platform/SqlitePrefsStore.hpp"
+#include "platform/Text.hpp"
+#include "progress/GeneralSettings.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +42,8 @@ using nlohmann::json;
 constexpr float frameTime = 0.02f;
 constexpr int worldCount = 3;
 constexpr int levelsPerWorld = 27;
-constexpr std::string_view menuScene = "JSMainMenu";
-constexpr std::string_view levelScene = "JSGame";
+constexpr std::string_view menuScene = SceneNames::mainMenu;
+constexpr std::string_view levelScene = SceneNames::level;
 
 struct Target {
     int world = 0;
@@ -116,7 +127,7 @@ private:
     }
     std::vector<int> worldStars(int world) {
         std::vector<int> states;
-        json v = statics("GeneralSettings", "World" + std::to_string(world) + "Stars");
+        json v = statics(GeneralSettings::typeName, "World" + std::to_string(world) + "Stars");
         if (v.is_array())
             for (const auto& s : v)
                 states.push_back(asInt(s, -1));
@@ -124,7 +135,7 @@ private:
         return states;
     }
     bool worldDone(int world) {
-        json v = statics("GeneralSettings", "hasOneStarOnAll");
+        json v = statics(GeneralSettings::typeName, "hasOneStarOnAll");
         return v.is_array() && v.size() > static_cast<std::size_t>(world - 1) &&
                asBool(v[static_cast<std::size_t>(world - 1)]);
     }
@@ -172,27 +183,32 @@ private:
         if (!target)
             return stuck("no open level to play");
         if (!stepUntil(
-                [&] { return e().find("WorldsHolder") != nullptr || e().find("ButtonStart") != nullptr; }, 3))
+                [&] {
+                    return e().find(WorldChange::objectName) != nullptr ||
+                           e().find(HOGbuttonLoadLevel::startButtonName) != nullptr;
+                },
+                3))
             return stuck("the main menu shows neither its play button nor the level picker");
-        if (!e().find("WorldsHolder")) {
-            SceneObject* start = e().find("ButtonStart");
+        if (!e().find(WorldChange::objectName)) {
+            SceneObject* start = e().find(HOGbuttonLoadLevel::startButtonName);
             if (!e().clickUi(start))
                 e().pressObject(start);
-            if (!stepUntil([&] { return e().find("WorldsHolder") != nullptr; }, 3))
+            if (!stepUntil([&] { return e().find(WorldChange::objectName) != nullptr; }, 3))
                 return stuck("the play button did not open the level picker");
             wait(0.5f);
         }
         for (int tries = 0; tries < 12; ++tries) {
-            int shown = asInt(statics("WorldChange", "shownWorld"));
+            int shown = asInt(statics(WorldChange::typeName, "shownWorld"));
             if (shown == target->world)
                 break;
-            SceneObject* arrow = e().find(shown < target->world ? "ButtonRight" : "ButtonLeft");
+            SceneObject* arrow =
+                e().find(shown < target->world ? WorldChange::rightButtonName : WorldChange::leftButtonName);
             e().clickUi(arrow);
             wait(0.6f);
         }
-        if (asInt(statics("WorldChange", "shownWorld")) != target->world)
+        if (asInt(statics(WorldChange::typeName, "shownWorld")) != target->world)
             return stuck("the carousel does not reach world " + std::to_string(target->world));
-        for (auto& [o, c] : allOfType("LevelImageHandler")) {
+        for (auto& [o, c] : allOfType(LevelImageHandler::typeName)) {
             if (asInt(field(c, "world")) != target->world || asInt(field(c, "level")) != target->level)
                 continue;
             SceneObject* button = refOf(c, "button");
@@ -227,7 +243,7 @@ private:
             return nullptr;
         std::vector<SceneObject*> copies;
         for (SceneObject* child : area->children()) {
-            Component* h = child->component("HOGhiddenObject");
+            Component* h = child->component(HOGhiddenObject::typeName);
             if (h && child->activeInHierarchy() && asBool(field(h, "isHidden")) &&
                 asBool(field(h, "clickable")))
                 copies.push_back(child);
@@ -236,20 +252,20 @@ private:
     }
 
     SceneObject* wrongPressArea() {
-        for (auto& [o, c] : allOfType("HOGButtonFunction"))
-            if (field(c, "functionName") == "Error")
+        for (auto& [o, c] : allOfType(HOGButtonFunction::typeName))
+            if (field(c, "functionName") == HOGGameController::errorMessage)
                 return o;
         return nullptr;
     }
 
     std::optional<AutoplayResult> level() {
-        SceneObject* holder = e().find("GCIcons");
-        Component* controller = holder ? holder->component("HOGGameController") : nullptr;
+        SceneObject* holder = e().find(HOGGameController::controllerName);
+        Component* controller = holder ? holder->component(HOGGameController::typeName) : nullptr;
         if (!controller)
             return stuck("the level scene has no level controller on \"GCIcons\"");
         Attempt a;
-        a.world = asInt(statics("GeneralSettings", "worldNumber"));
-        a.level = asInt(statics("GeneralSettings", "levelNumber"));
+        a.world = asInt(statics(GeneralSettings::typeName, "worldNumber"));
+        a.level = asInt(statics(GeneralSettings::typeName, "levelNumber"));
         if (!stepUntil([&] { return !asBool(field(controller, "isPaused")) || attemptOver(controller); }, 30))
             return stuck("the level's clock never started");
 
@@ -283,8 +299,8 @@ private:
             asFloat(field(controller, "totalTime")) - std::max(0.0f, asFloat(field(controller, "timeLeft")));
         if (a.won) {
             a.stars = asInt(field(controller, "starsWon"));
-            a.points = asInt(statics("GeneralSettings", "currentPoints"));
-            a.coins = asInt(statics("GeneralSettings", "currentGold"));
+            a.points = asInt(statics(GeneralSettings::typeName, "currentPoints"));
+            a.coins = asInt(statics(GeneralSettings::typeName, "currentGold"));
         }
         report(a);
         if (lossesInARow >= maxLossesInARow)
@@ -299,18 +315,18 @@ private:
     }
 
     // An active, interactable button bound to `op` (with an argument other than 0 for the relay).
-    SceneObject* control(const std::string& op) {
-        for (auto& [o, c] : allOfType("Button")) {
+    SceneObject* control(std::string_view op) {
+        for (auto& [o, c] : allOfType(Button::typeName)) {
             auto* b = static_cast<Button*>(c);
             if (!b->interactable || !b->enabled())
                 continue;
             for (const Binding& binding : b->onClick) {
                 if (binding.op == op)
                     return o;
-                if (binding.op == "StartPromotionPopup") {
+                if (binding.op == HOGGameController::resultChoiceMessage) {
                     const int* mode = std::get_if<int>(&binding.arg);
-                    if ((op == "NextLevel" && mode && *mode != 0) ||
-                        (op == "RestartLevel" && mode && *mode == 0))
+                    if ((op == HOGGameController::nextLevelMessage && mode && *mode != 0) ||
+                        (op == HOGGameController::restartLevelMessage && mode && *mode == 0))
                         return o;
                 }
             }
@@ -320,7 +336,8 @@ private:
 
     std::optional<AutoplayResult> leave(const Attempt& a) {
         // The win routine stores the stars half a second in; the panel's buttons wake after its stars.
-        std::string op = a.won ? "NextLevel" : "RestartLevel";
+        std::string_view op =
+            a.won ? HOGGameController::nextLevelMessage : HOGGameController::restartLevelMessage;
         SceneObject* way = nullptr;
         bool ready = stepUntil(
             [&] {
@@ -334,7 +351,7 @@ private:
             // Going on only when the next level is what the plan wants; otherwise back to the menu's picker.
             std::optional<Target> next = plan();
             if (!next || !(*next == Target{a.world, a.level + 1}))
-                if (SceneObject* back = control("BackToMain"))
+                if (SceneObject* back = control(HOGGameController::backToMainMessage))
                     way = back;
         }
         std::string before = scene();
@@ -350,25 +367,25 @@ private:
     }
 
     SceneObject* notice() {
-        for (const char* type : {"NextWorldScript", "TryAgainScript"})
+        for (std::string_view type : {NextWorldScript::typeName, TryAgainScript::typeName})
             for (auto& [o, c] : allOfType(type))
                 return o;
         return nullptr;
     }
 
     std::optional<AutoplayResult> gate(SceneObject* window) {
-        bool next = window->component("NextWorldScript") != nullptr;
-        Component* c = window->component(next ? "NextWorldScript" : "TryAgainScript");
+        bool next = window->component(NextWorldScript::typeName) != nullptr;
+        Component* c = window->component(next ? NextWorldScript::typeName : TryAgainScript::typeName);
         wait(0.3f);
         if (next) {
             SceneObject* textObject = refOf(c, "text");
-            Component* t = textObject ? textObject->component("Text") : nullptr;
+            Component* t = textObject ? textObject->component(Text::typeName) : nullptr;
             json shown = field(t, "text");
-            if (shown == statics("GeneralSettings", "toBeContinued")) {
+            if (shown == statics(GeneralSettings::typeName, "toBeContinued")) {
                 endNotice = true;
                 return finish(AutoplayResult::Finished, "the end notice of the last world");
             }
-            gatesPassed.push_back(asInt(statics("GeneralSettings", "worldNumber")) + 1);
+            gatesPassed.push_back(asInt(statics(GeneralSettings::typeName, "worldNumber")) + 1);
         } else {
             ++tryAgain;
         }
@@ -429,7 +446,7 @@ private:
                 sum += std::max(0, s);
             stars.push_back(sum);
         }
-        int coins = asInt(statics("GeneralSettings", "totalCoins"));
+        int coins = asInt(statics(GeneralSettings::typeName, "totalCoins"));
         if (options.json) {
             out << json{{"summary",
                          {{"result", result == AutoplayResult::Finished ? "finished" : "stuck"},

@@ -3,9 +3,14 @@
 #include "CopyVisibility.hpp"
 #include "GameReader.hpp"
 
+#include "level/HOGGameController.hpp"
+#include "objects/HOGhiddenObject.hpp"
+#include "platform/Button.hpp"
 #include "platform/FieldJson.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
+#include "progress/GeneralSettings.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +22,10 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view menuScene = "JSMainMenu";
-constexpr std::string_view levelScene = "JSGame";
-constexpr std::string_view controllerObject = "GCIcons";
-constexpr std::string_view hintMarker = "FindObject(Clone)";
+constexpr std::string_view menuScene = SceneNames::mainMenu;
+constexpr std::string_view levelScene = SceneNames::level;
+constexpr std::string_view controllerObject = HOGGameController::controllerName;
+constexpr std::string_view hintMarker = HOGhiddenObject::hintMarkerName;
 // Long frames keep the attempts quick; the clock, the stars and the routines count game time, not frames.
 constexpr float longFrame = 0.25f;
 constexpr float pressFrame = 0.02f;
@@ -111,15 +116,15 @@ std::vector<int> BalanceTrial::levelsPerWorld() {
 
 Component* BalanceTrial::controller() {
     SceneObject* o = game.engine().find(controllerObject);
-    return o ? o->component("HOGGameController") : nullptr;
+    return o ? o->component(HOGGameController::typeName) : nullptr;
 }
 
 void BalanceTrial::reset(int world, int level, std::uint32_t seed) {
     Engine& e = game.engine();
     // The level button writes the world and level before it loads the level scene.
     json statics = freshStatics;
-    statics["GeneralSettings"]["worldNumber"] = world;
-    statics["GeneralSettings"]["levelNumber"] = level;
+    statics[std::string(GeneralSettings::typeName)]["worldNumber"] = world;
+    statics[std::string(GeneralSettings::typeName)]["levelNumber"] = level;
     // A new player's store and the class-wide state of a game just started.
     auto fresh = std::make_unique<MemoryPrefsStore>();
     e.setPrefs(fresh.get());
@@ -181,7 +186,7 @@ TrialResult BalanceTrial::play(int world, int level, std::uint32_t seed) {
     std::vector<std::pair<ObjectRef, float>> copies;
     const draw::Frame& frame = builder.build(e);
     for (SceneObject* o : area ? area->children() : std::vector<SceneObject*>{}) {
-        Component* h = o->component("HOGhiddenObject");
+        Component* h = o->component(HOGhiddenObject::typeName);
         if (!h)
             continue;
         ++r.objects;
@@ -198,7 +203,7 @@ TrialResult BalanceTrial::play(int world, int level, std::uint32_t seed) {
     double density = area2 > 0 ? r.objects / area2 : 0;
     double searchMean = model.scanSecondsPerObject * r.objects; // one fully visible copy
     double wrongRate = model.wrongPressesPerSecond * density;
-    SceneObject* wrongArea = e.find("WrongPress");
+    SceneObject* wrongArea = e.find(HOGGameController::wrongPressName);
     SceneObject* hintButton = e.findByPath(pathIn(GameReader::field(c, "HintButton")));
 
     double lastFind = e.time().time;
@@ -212,7 +217,7 @@ TrialResult BalanceTrial::play(int world, int level, std::uint32_t seed) {
         for (const auto& [ref, chance] : copies)
             if (SceneObject* o = ref.get();
                 o && o->parent() == area &&
-                GameReader::asBool(GameReader::field(o->component("HOGhiddenObject"), "clickable")))
+                GameReader::asBool(GameReader::field(o->component(HOGhiddenObject::typeName), "clickable")))
                 left.emplace_back(o, chance);
         if (left.empty())
             break;
@@ -247,9 +252,9 @@ TrialResult BalanceTrial::play(int world, int level, std::uint32_t seed) {
         double wrongAt =
             wrongArea ? now + exponential(player, wrongRate) : std::numeric_limits<double>::infinity();
         double stuckAt = std::numeric_limits<double>::infinity();
-        int coins = GameReader::asInt(GameReader::statics(game, "GeneralSettings", "totalCoins"));
+        int coins = GameReader::asInt(GameReader::statics(game, GeneralSettings::typeName, "totalCoins"));
         int price = GameReader::asInt(GameReader::field(c, "hintCost"));
-        auto* button = hintButton ? hintButton->component("Button") : nullptr;
+        auto* button = hintButton ? hintButton->component(Button::typeName) : nullptr;
         if (!marker && button && coins >= price &&
             GameReader::asBool(GameReader::field(button, "interactable")))
             stuckAt = std::max(now, lastFind + model.stuckSeconds);

@@ -22,6 +22,8 @@ public:
     /// The level scene's object that holds the controller.
     static constexpr std::string_view controllerName = "GCIcons";
     static constexpr std::string_view controllerTag = "GameController";
+    /// The press area behind the copies that costs time.
+    static constexpr std::string_view wrongPressName = "WrongPress";
     /// Where the target's picture stands when showIconsOnTop is true.
     static constexpr std::string_view iconAnchorName = "ObjectForInstance";
     /// The hint's circle, taken away when the time runs out.
