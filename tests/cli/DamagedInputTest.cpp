@@ -1,6 +1,8 @@
 // Damaged input from outside, one row each, against the real program: the input, and the one line that
 // refuses it or the repair that follows. Nothing crashes, blocks, fills the memory or loses a save unseen.
+#include "level/HOGGameController.hpp"
 #include "progress/GeneralSettings.hpp"
+#include "progress/SceneNames.hpp"
 
 #include "support/ScratchDir.hpp"
 
@@ -174,7 +176,8 @@ TEST(DamagedInput, EveryRowIsRefusedWithItsLineOrRepaired) {
                  levelTables(d, {{"OBJECT_SIZES", {{1e-7, 1e-7}, {1e-7, 1e-7}, {1e-7, 1e-7}}}});
              },
          .args = "drive",
-         .input = line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "load"}, {"scene", "JSGame"}}) +
+         .input = line({{"cmd", "boot"}, {"data", "data"}}) +
+                  line({{"cmd", "load"}, {"scene", reef::SceneNames::level}}) +
                   line({{"cmd", "step"}, {"frames", 5}}) + line({{"cmd", "log"}}),
          .check =
              [](const SimResult& r, const std::string&) {
@@ -227,12 +230,13 @@ TEST(DamagedInput, EveryRowIsRefusedWithItsLineOrRepaired) {
                                  {"TIMES", {{1e308, 1e308, 1e308}, {1, 1, 1}, {1, 1, 1}}}});
              },
          .args = "drive",
-         .input = line({{"cmd", "boot"}, {"data", "data"}}) + line({{"cmd", "load"}, {"scene", "JSGame"}}) +
+         .input = line({{"cmd", "boot"}, {"data", "data"}}) +
+                  line({{"cmd", "load"}, {"scene", reef::SceneNames::level}}) +
                   line({{"cmd", "step"}, {"frames", 3}}) +
                   R"({"cmd":"step","frames":1e10})"
                   "\n" +
                   line({{"cmd", "get"},
-                        {"path", "GCIcons"},
+                        {"path", reef::HOGGameController::controllerName},
                         {"component", "HOGGameController"},
                         {"field", "numberOfHiddenObjects"}}),
          .check =

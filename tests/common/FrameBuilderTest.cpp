@@ -1,6 +1,8 @@
 // The frame description of scripted states of the shipped game, checked without any renderer.
 #include "FrameBuilder.hpp"
 #include "StandInHost.hpp"
+#include "level/HOGGameController.hpp"
+#include "progress/SceneNames.hpp"
 
 #include "game/Driver.hpp"
 #include "objects/HOGhiddenObject.hpp"
@@ -349,7 +351,7 @@ TEST_F(FrameTest, NoTextBreaksBeforeItsLastWordAlone) {
     level.push_back({{"cmd", "step"}, {"frames", 20}});
     std::vector<json> lost = toLevel();
     lost.push_back({{"cmd", "set"},
-                    {"path", "GCIcons"},
+                    {"path", HOGGameController::controllerName},
                     {"component", "HOGGameController"},
                     {"field", "timeLeft"},
                     {"value", 0.05}});
@@ -416,7 +418,7 @@ TEST_F(FrameTest, APressOnALockedLevelOfAnOpenWorldPulsesThatLevelsLock) {
     build();
     EXPECT_EQ(lockOf("Level02"), rest) << "the lock comes back to rest";
     // The level button does what it did before: the world is open, so no notice and no level.
-    EXPECT_EQ(engine().activeSceneName(), "JSMainMenu");
+    EXPECT_EQ(engine().activeSceneName(), SceneNames::mainMenu);
     EXPECT_FALSE(at("Canvas/NoStars").activeInHierarchy());
 }
 
@@ -428,7 +430,7 @@ TEST_F(FrameTest, APickerTileShowsThreeEmptyStarSlotsWithTheWonStarsOverThem) {
     std::vector<json> commands = {
         {{"cmd", "step"}, {"frames", 30}},
         {{"cmd", "set"}, {"class", "GeneralSettings"}, {"field", "World1Stars"}, {"value", stars}},
-        {{"cmd", "load"}, {"scene", "JSMainMenu"}}};
+        {{"cmd", "load"}, {"scene", SceneNames::mainMenu}}};
     commands.insert(commands.end(), toPicker.begin(), toPicker.end());
     play(720, 1280, commands);
     const Frame& f = build();

@@ -3,7 +3,9 @@
 // no two controls overlap. Only what is drawn above the topmost full-screen cover (a popup's dim) counts.
 #include "Shots.hpp"
 
+#include "level/HOGGameController.hpp"
 #include "platform/Button.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <cmath>
 #include <functional>
@@ -96,11 +98,14 @@ protected:
     }
     void bootMenu() {
         boot({step(90)});
-        ASSERT_EQ(shot.engine().activeSceneName(), "JSMainMenu");
+        ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::mainMenu);
     }
     json controller(const char* field) {
         return shot
-            .run({{"cmd", "get"}, {"path", "GCIcons"}, {"component", "HOGGameController"}, {"field", field}})
+            .run({{"cmd", "get"},
+                  {"path", HOGGameController::controllerName},
+                  {"component", "HOGGameController"},
+                  {"field", field}})
             .value("value", json());
     }
     /// A level of a world once its task window has closed, entered through the picker's way in.
@@ -108,9 +113,9 @@ protected:
         boot({step(30),
               setStatic("worldNumber", world),
               setStatic("levelNumber", level),
-              {{"cmd", "load"}, {"scene", "JSGame"}},
+              {{"cmd", "load"}, {"scene", SceneNames::level}},
               step(2)});
-        ASSERT_EQ(shot.engine().activeSceneName(), "JSGame");
+        ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::level);
         waitForPlay();
     }
     void waitForPlay() {
@@ -238,7 +243,7 @@ TEST_P(Layout, AWorldThreeLevelInPlayAfterNext) {
     ASSERT_TRUE(shot.at("Canvas/WinnerPanel").activeInHierarchy());
     shot.run(click("Canvas/WinnerPanel/Window/ButtonNext"));
     shot.step(10);
-    ASSERT_EQ(shot.engine().activeSceneName(), "JSGame");
+    ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::level);
     waitForPlay();
     ASSERT_TRUE(shot.engine().host().bannerShown());
     expectLaidOut();
@@ -262,7 +267,7 @@ TEST_P(Layout, WinPanel) {
 TEST_P(Layout, LossPanel) {
     bootLevel(1, 1);
     shot.run({{"cmd", "set"},
-              {"path", "GCIcons"},
+              {"path", HOGGameController::controllerName},
               {"component", "HOGGameController"},
               {"field", "timeLeft"},
               {"value", 0.5}});
@@ -285,9 +290,9 @@ TEST(WindowResize, TheNextFrameRefitsTheBackgroundAndTheControls) {
               {step(30),
                setStatic("worldNumber", 1),
                setStatic("levelNumber", 1),
-               {{"cmd", "load"}, {"scene", "JSGame"}},
+               {{"cmd", "load"}, {"scene", SceneNames::level}},
                step(400)});
-    ASSERT_EQ(shot.engine().activeSceneName(), "JSGame");
+    ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::level);
     for (WindowSize size : {WindowSize{1920, 1080}, WindowSize{1080, 2400}, WindowSize{360, 640}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         shot.resize(size.w, size.h);
@@ -320,7 +325,7 @@ TEST(CoinCounter, UpToSevenDigitsFitBetweenTheCoinAndTheHintControl) {
                    setStatic("totalCoins", coins),
                    setStatic("worldNumber", 1),
                    setStatic("levelNumber", 1),
-                   {{"cmd", "load"}, {"scene", "JSGame"}},
+                   {{"cmd", "load"}, {"scene", SceneNames::level}},
                    step(400)});
         shot.draw();
         const SceneObject* counter = &shot.at("Canvas/HUD/TopRight/CoinsText");
@@ -378,7 +383,7 @@ TEST(Popups, TheDimCoversTheScreenThroughTheClipsAndTakesEveryPressBehindIt) {
         {.name = "the loss panel",
          .level = true,
          .open = {{{"cmd", "set"},
-                   {"path", "GCIcons"},
+                   {"path", HOGGameController::controllerName},
                    {"component", "HOGGameController"},
                    {"field", "timeLeft"},
                    {"value", 0.05}}},
@@ -393,7 +398,7 @@ TEST(Popups, TheDimCoversTheScreenThroughTheClipsAndTakesEveryPressBehindIt) {
                       {step(30),
                        setStatic("worldNumber", 1),
                        setStatic("levelNumber", 1),
-                       {{"cmd", "load"}, {"scene", "JSGame"}},
+                       {{"cmd", "load"}, {"scene", SceneNames::level}},
                        step(400)});
         else
             shot.boot("", 540, 960, {step(90)});

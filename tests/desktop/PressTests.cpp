@@ -3,6 +3,7 @@
 
 #include "menus/MainMenuPopupManagerScript.hpp"
 #include "progress/GeneralSettings.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <functional>
 
@@ -66,7 +67,7 @@ TEST(PressTest, TheResetQuestionAnswersWhereItIsDrawnOnceItHasSlidIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DrawnMenu menu;
-        ASSERT_EQ(menu.shot.engine().activeSceneName(), "JSMainMenu");
+        ASSERT_EQ(menu.shot.engine().activeSceneName(), SceneNames::mainMenu);
         GeneralSettings::World1Stars.at(0) = 3;
         menu.tapDrawn("Canvas/MainPage/ButtonSettings");
         menu.tapDrawn(window + "ButtonReset");

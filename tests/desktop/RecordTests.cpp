@@ -5,7 +5,9 @@
 
 #include "support/RunProgram.hpp"
 
+#include "level/HOGGameController.hpp"
 #include "platform/Button.hpp"
+#include "progress/SceneNames.hpp"
 #include "support/ScratchDir.hpp"
 
 #include <SDL_image.h>
@@ -115,7 +117,7 @@ TEST(RecordTest, ASessionRecordedOffScreenReplaysHeadlessWithEqualDigests) {
     s.emit({{"cmd", "click"}, {"path", levelButton}});
     s.stepUntil(
         [&] {
-            return s.driver.game().engine().activeSceneName() == "JSGame" &&
+            return s.driver.game().engine().activeSceneName() == SceneNames::level &&
                    s.controller("isPaused") == false;
         },
         600, "the first level's clock starts");
@@ -141,7 +143,7 @@ TEST(RecordTest, ASessionRecordedOffScreenReplaysHeadlessWithEqualDigests) {
     s.emit({{"cmd", "click"}, {"path", s.control("StartPromotionPopup", 1)}});
     s.stepUntil(
         [&] {
-            return s.driver.game().engine().activeSceneName() == "JSGame" &&
+            return s.driver.game().engine().activeSceneName() == SceneNames::level &&
                    s.controller("isPaused") == false &&
                    s.driver.handle(
                        {{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "levelNumber"}})["value"] ==
@@ -149,7 +151,7 @@ TEST(RecordTest, ASessionRecordedOffScreenReplaysHeadlessWithEqualDigests) {
         },
         900, "the second level's clock starts");
     s.emit({{"cmd", "set"},
-            {"path", "GCIcons"},
+            {"path", HOGGameController::controllerName},
             {"component", "HOGGameController"},
             {"field", "timeLeft"},
             {"value", 0.5}});

@@ -4,7 +4,9 @@
 #include "Mixer.hpp"
 #include "Shots.hpp"
 
+#include "level/HOGGameController.hpp"
 #include "platform/SpriteRenderer.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +32,7 @@ protected:
     /// The main menu after the start-up scene has opened it.
     void bootMenu() {
         shot.boot("", W, H, {step(90)}, 1);
-        ASSERT_EQ(shot.engine().activeSceneName(), "JSMainMenu");
+        ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::mainMenu);
     }
     /// A level of a world, once its task window has closed and the clock runs.
     void bootLevel(int world, int level) {
@@ -38,10 +40,10 @@ protected:
                   {step(30),
                    setStatic("worldNumber", world),
                    setStatic("levelNumber", level),
-                   {{"cmd", "load"}, {"scene", "JSGame"}},
+                   {{"cmd", "load"}, {"scene", SceneNames::level}},
                    step(2)},
                   1);
-        ASSERT_EQ(shot.engine().activeSceneName(), "JSGame");
+        ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::level);
         for (int i = 0; i < 1200 && controller("isPaused") == json(true); ++i)
             shot.step(1);
         ASSERT_EQ(controller("isPaused"), json(false)) << "the level never started";
@@ -49,7 +51,10 @@ protected:
     }
     json controller(const char* field) {
         return shot
-            .run({{"cmd", "get"}, {"path", "GCIcons"}, {"component", "HOGGameController"}, {"field", field}})
+            .run({{"cmd", "get"},
+                  {"path", HOGGameController::controllerName},
+                  {"component", "HOGGameController"},
+                  {"field", field}})
             .value("value", json());
     }
     /// The level's copies of sea objects: hidden ones (to find) or decoys.
@@ -257,7 +262,7 @@ TEST_F(ScreenTest, TheWinPanel) {
 TEST_F(ScreenTest, TheLossPanel) {
     bootLevel(1, 1);
     shot.run({{"cmd", "set"},
-              {"path", "GCIcons"},
+              {"path", HOGGameController::controllerName},
               {"component", "HOGGameController"},
               {"field", "timeLeft"},
               {"value", 0.5}});
@@ -291,7 +296,7 @@ SDL_Event mouse(Uint32 type, int x, int y) {
 TEST(WindowInput, AClickOnAButtonWhereItIsDrawnPressesItAndEscapeIsTheBackKey) {
     Shot shot;
     shot.boot("", 540, 960, {{{"cmd", "step"}, {"frames", 90}}}, 1);
-    ASSERT_EQ(shot.engine().activeSceneName(), "JSMainMenu");
+    ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::mainMenu);
     // A window of half the pixels' size in points, as on a high-density screen.
     SDL_FRect r = shot.uiRect("Canvas/MainPage/ButtonStart");
     int x = static_cast<int>((r.x + r.w / 2) / 2), y = static_cast<int>((r.y + r.h / 2) / 2);
@@ -341,9 +346,9 @@ TEST_F(MousePlay, FromTheMenuIntoALevelFindingEveryCopyWithTheMouseAndOnToTheNex
     clickOn("Canvas/MainPage/ButtonStart");
     shot.step(60);
     clickOn("Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/Level01/Button");
-    for (int i = 0; i < 120 && shot.engine().activeSceneName() != "JSGame"; ++i)
+    for (int i = 0; i < 120 && shot.engine().activeSceneName() != SceneNames::level; ++i)
         shot.step(1);
-    ASSERT_EQ(shot.engine().activeSceneName(), "JSGame");
+    ASSERT_EQ(shot.engine().activeSceneName(), SceneNames::level);
     for (int i = 0; i < 1200 && controller("isPaused") == json(true); ++i)
         shot.step(1);
     shot.step(90);
@@ -373,7 +378,7 @@ TEST_F(MousePlay, FromTheMenuIntoALevelFindingEveryCopyWithTheMouseAndOnToTheNex
     ASSERT_TRUE(shot.at("Canvas/WinnerPanel").activeInHierarchy());
     clickOn("Canvas/WinnerPanel/Window/ButtonNext");
     shot.step(120);
-    EXPECT_EQ(shot.engine().activeSceneName(), "JSGame");
+    EXPECT_EQ(shot.engine().activeSceneName(), SceneNames::level);
     json level = shot.run({{"cmd", "get"}, {"class", "GeneralSettings"}, {"field", "levelNumber"}})
                      .value("value", json());
     EXPECT_EQ(level, json(2));

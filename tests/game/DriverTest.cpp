@@ -1,6 +1,7 @@
 // The automation driver, command by command, on the small game in tests/data/driver: "Main" (build
 // index 0, engine components only) and "Probe" (the test probes).
 #include "game/Driver.hpp"
+#include "level/HOGGameController.hpp"
 
 #include "support/Probe.hpp"
 #include "support/ScratchDir.hpp"
@@ -87,7 +88,7 @@ TEST_F(DriverTest, BootStepLoadAndSceneAnswerWithTheSceneAndTheTime) {
 
 TEST_F(DriverTest, GetAndSetReachFieldsOfBehavioursAndEngineComponentsAndClassWideState) {
     bootProbe();
-    json gc = {{"path", "GCIcons"}, {"component", "Probe"}};
+    json gc = {{"path", HOGGameController::controllerName}, {"component", "Probe"}};
     auto with = [](json base, json more) {
         base.update(more);
         return base;
@@ -115,7 +116,7 @@ TEST_F(DriverTest, GetAndSetReachFieldsOfBehavioursAndEngineComponentsAndClassWi
         {"cmd", "get"}, {"path", "Canvas/ButtonOk"}, {"component", "Button"}, {"field", "interactable"}};
     EXPECT_EQ(ok(button)["value"], true);
     ok({{"cmd", "set"},
-        {"path", "GCIcons"},
+        {"path", HOGGameController::controllerName},
         {"component", "TickingProbe"},
         {"field", "enabled"},
         {"value", false}});
@@ -162,7 +163,7 @@ TEST_F(DriverTest, PressTapDragKeyAndClickReachTheScene) {
     bootProbe();
     // Quiet the per-frame notes; messages still reach a switched-off behaviour.
     ok({{"cmd", "set"},
-        {"path", "GCIcons"},
+        {"path", HOGGameController::controllerName},
         {"component", "TickingProbe"},
         {"field", "enabled"},
         {"value", false}});
@@ -218,11 +219,16 @@ TEST_F(DriverTest, ATapAfterASetInTheSameFrameSeesTheNewLayout) {
 
 TEST_F(DriverTest, SendRunsAMessageAtOnceAndHostQueuesOneForTheNextFrame) {
     bootProbe();
-    EXPECT_EQ(
-        ok({{"cmd", "send"}, {"path", "GCIcons"}, {"message", "TakeString"}, {"arg", "pearl"}})["receivers"],
-        2);
+    EXPECT_EQ(ok({{"cmd", "send"},
+                  {"path", HOGGameController::controllerName},
+                  {"message", "TakeString"},
+                  {"arg", "pearl"}})["receivers"],
+              2);
     EXPECT_EQ(takeJournal(), (Lines{"gc.TakeString pearl", "tick.TakeString pearl"}));
-    ok({{"cmd", "send"}, {"path", "GCIcons"}, {"message", "TakeObject"}, {"arg", {{"ref", "Sand"}}}});
+    ok({{"cmd", "send"},
+        {"path", HOGGameController::controllerName},
+        {"message", "TakeObject"},
+        {"arg", {{"ref", "Sand"}}}});
     EXPECT_EQ(takeJournal(), (Lines{"gc.TakeObject Sand", "tick.TakeObject Sand"}));
     EXPECT_EQ(ok({{"cmd", "send"}, {"path", "Sand"}, {"message", "Ping"}})["receivers"], 0);
 

@@ -4,6 +4,7 @@
 #include "game/Driver.hpp"
 #include "game/Recorder.hpp"
 #include "game/Replayer.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ std::string recordSession() {
     run(cmd("key", {{"code", 27}}));
     run(cmd("step", {{"frames", 30}}));
     run(cmd("set", {{"class", "GeneralSettings"}, {"field", "levelNumber"}, {"value", 2}}));
-    run(cmd("load", {{"scene", "JSGame"}}));
+    run(cmd("load", {{"scene", SceneNames::level}}));
     run(cmd("step", {{"frames", 200}, {"dt", 0.02}}));
     // Two fingers zoom the board and the wheel zooms it back: the view the later presses go through.
     run(cmd("pinch", {{"from", {{230, 500}, {310, 500}}}, {"to", {{150, 460}, {390, 540}}}, {"frames", 8}}));

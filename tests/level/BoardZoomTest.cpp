@@ -2,6 +2,7 @@
 // drag, always inside the play area; presses go through the zoomed view, and a pinch never presses.
 #include "LevelScene.hpp"
 
+#include "level/HOGGameController.hpp"
 #include "platform/Camera.hpp"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST_F(Zoom, ThePausePanelAndEachNewAttemptStartAt1x) {
     step(2);
     pinch({{340, 640}, {380, 640}}, {{40, 640}, {680, 640}});
     ASSERT_NEAR(zoom(), 3, 0.02f);
-    ok({{"cmd", "send"}, {"path", "GCIcons"}, {"message", "RestartLevel"}});
+    ok({{"cmd", "send"}, {"path", HOGGameController::controllerName}, {"message", "RestartLevel"}});
     step(2);
     EXPECT_EQ(zoom(), 1);
 }

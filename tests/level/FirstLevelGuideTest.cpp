@@ -4,6 +4,8 @@
 
 #include "level/FirstLevelGuide.hpp"
 
+#include "level/HOGGameController.hpp"
+#include "progress/SceneNames.hpp"
 #include "support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
@@ -57,14 +59,14 @@ TEST_F(Guide, ShowsTheArrowThenPulsesAHiddenCopyAfterEightSecondsWithoutAFind) {
     EXPECT_FALSE(active(pulse));
     // The pause panel holds the clock, and the guide's count with it.
     ok({{"cmd", "set"},
-        {"path", "GCIcons"},
+        {"path", HOGGameController::controllerName},
         {"component", "HOGGameController"},
         {"field", "isPaused"},
         {"value", true}});
     step(100);
     EXPECT_FALSE(active(pulse));
     ok({{"cmd", "set"},
-        {"path", "GCIcons"},
+        {"path", HOGGameController::controllerName},
         {"component", "HOGGameController"},
         {"field", "isPaused"},
         {"value", false}});
@@ -104,7 +106,7 @@ TEST_F(Guide, NeverShowsAgainAfterTheFirstWinAcrossARestartUntilAReset) {
     EXPECT_FALSE(get("Guide", "FirstLevelGuide", "guiding").get<bool>());
 
     // Reset progress from the settings: the first level teaches again.
-    ok({{"cmd", "load"}, {"scene", "JSMainMenu"}});
+    ok({{"cmd", "load"}, {"scene", SceneNames::mainMenu}});
     step(40);
     ok({{"cmd", "click"}, {"path", "Canvas/MainPage/ButtonSettings"}});
     step(30);

@@ -1,6 +1,7 @@
 // The hint control when the coins do not reach its price: it says why it is off, and a press on it only
 // answers with the error sound and a short notice.
 #include "LevelScene.hpp"
+#include "level/HOGGameController.hpp"
 
 #include "objects/HOGhiddenObject.hpp"
 
@@ -43,7 +44,7 @@ TEST_F(LevelScene, AShortOfCoinsHintPressPlaysTheErrorShowsWhyAndTakesNothing) {
 
     // Enough coins again: the lock goes, the price has its colour back and the control sells a hint.
     setShared("totalCoins", 2000);
-    ok({{"cmd", "send"}, {"path", "GCIcons"}, {"message", "EnableHint"}});
+    ok({{"cmd", "send"}, {"path", HOGGameController::controllerName}, {"message", "EnableHint"}});
     step(1);
     EXPECT_FALSE(active(shortOfCoins + "/Lock"));
     EXPECT_EQ(get(hint + "/HintCoins", "Text", "color"), priceColour);
@@ -62,7 +63,7 @@ TEST_F(LevelScene, TheLockStaysAwayWhenTheHintIsOffForAnotherReason) {
     // Once the attempt is over the control is off for that reason, whatever the coins.
     setShared("totalCoins", 0);
     ok({{"cmd", "set"},
-        {"path", "GCIcons"},
+        {"path", HOGGameController::controllerName},
         {"component", "HOGGameController"},
         {"field", "timeLeft"},
         {"value", 0.01}});

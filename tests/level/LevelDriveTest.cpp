@@ -1,5 +1,7 @@
 // A whole attempt through the automation driver on the shipped data: boot, pick world 1 level 1, play the
 // level scene to a win by pressing every hidden copy, then lose a second attempt by waiting.
+#include "level/HOGGameController.hpp"
+#include "progress/SceneNames.hpp"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -99,7 +101,7 @@ TEST(LevelDrive, WinOnTheRealSceneThenLoseWithoutChangingProgress) {
     sim({{"cmd", "set"}, {"class", "GeneralSettings"}, {"field", "worldNumber"}, {"value", 1}});
     sim({{"cmd", "set"}, {"class", "GeneralSettings"}, {"field", "levelNumber"}, {"value", 1}});
     const int coinsBefore = classField(sim, "GeneralSettings", "totalCoins").get<int>();
-    sim({{"cmd", "load"}, {"scene", "JSGame"}});
+    sim({{"cmd", "load"}, {"scene", reef::SceneNames::level}});
     sim({{"cmd", "step"}, {"frames", 1}});
     ASSERT_EQ(sim({{"cmd", "scene"}})["scene"], "JSGame");
 
@@ -127,7 +129,7 @@ TEST(LevelDrive, WinOnTheRealSceneThenLoseWithoutChangingProgress) {
     EXPECT_EQ(classField(sim, "GeneralSettings", "World1Stars")[1], 0) << "level 2 is open";
 
     // A second attempt at the same level, left to run out.
-    sim({{"cmd", "send"}, {"path", "GCIcons"}, {"message", "RestartLevel"}});
+    sim({{"cmd", "send"}, {"path", reef::HOGGameController::controllerName}, {"message", "RestartLevel"}});
     sim({{"cmd", "step"}, {"frames", 2}});
     ASSERT_EQ(sim({{"cmd", "scene"}})["scene"], "JSGame");
     EXPECT_FALSE(sim({{"cmd", "object"}, {"path", "Canvas/LoserPanel"}})["active"].get<bool>());

@@ -2,6 +2,7 @@
 // The shipped game driven through the automation driver into a level, with the reads and presses a QA
 // script would make: fields, taps at world objects and UI controls, the hidden copies still on the board.
 #include "game/Driver.hpp"
+#include "progress/SceneNames.hpp"
 
 #include "objects/HOGhiddenObject.hpp"
 #include "platform/Camera.hpp"
@@ -52,7 +53,7 @@ protected:
         step(2);
         setShared("worldNumber", world);
         setShared("levelNumber", level);
-        ok({{"cmd", "load"}, {"scene", "JSGame"}});
+        ok({{"cmd", "load"}, {"scene", SceneNames::level}});
         step(1);
         ASSERT_EQ(ok({{"cmd", "scene"}})["scene"], "JSGame");
         Log::take();

@@ -5,11 +5,13 @@
 
 #include "game/Driver.hpp"
 
+#include "level/HOGGameController.hpp"
 #include "objects/HOGhiddenObject.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Canvas.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
+#include "progress/SceneNames.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,7 @@ TEST_F(LevelScene, TheLevelsMusicFollowsTheMusicSwitch) {
         ok({{"cmd", "boot"}, {"data", REEF_DATA_DIR}, {"seed", 1}});
         step(2);
         setShared("musicOn", musicOn);
-        ok({{"cmd", "load"}, {"scene", "JSGame"}});
+        ok({{"cmd", "load"}, {"scene", SceneNames::level}});
         step(2);
         EXPECT_EQ(get("SoundManager/Music", "AudioSource", "isPlaying").get<bool>(), musicOn == 1);
     }
@@ -67,7 +69,7 @@ TEST_F(LevelScene, CoinsFallOncePerMarkerWhicheverControlIsPressed) {
     auto pressEverything = [&] {
         tap(magnifier);
         tap(uiPointOf(hint));
-        ok({{"cmd", "send"}, {"path", "GCIcons"}, {"message", "ShowHint"}});
+        ok({{"cmd", "send"}, {"path", HOGGameController::controllerName}, {"message", "ShowHint"}});
         step(1);
     };
     // The marker goes once the found copy's clip has played.
@@ -241,7 +243,7 @@ TEST_F(LevelScene, TheBackKeyOnAResultPanelDoesWhatItsMenuControlDoes) {
                 ok({{"cmd", "press"}, {"path", path}});
         } else {
             ok({{"cmd", "set"},
-                {"path", "GCIcons"},
+                {"path", HOGGameController::controllerName},
                 {"component", "HOGGameController"},
                 {"field", "timeLeft"},
                 {"value", 0.01}});

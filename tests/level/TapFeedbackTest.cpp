@@ -2,6 +2,7 @@
 // the tap, a sparkle and the counter's pulse at a find, the clock's tick under ten seconds and the cue of
 // a lost star.
 #include "LevelScene.hpp"
+#include "level/HOGGameController.hpp"
 
 #include "level/TapFeedback.hpp"
 
@@ -28,7 +29,7 @@ TEST_F(LevelScene, AWrongPressFloatsTheTimeItCostFromTheTap) {
         enterLevel();
         play();
         ok({{"cmd", "set"},
-            {"path", "GCIcons"},
+            {"path", HOGGameController::controllerName},
             {"component", "HOGGameController"},
             {"field", "timeLoss"},
             {"value", c.timeLoss}});
@@ -54,7 +55,7 @@ TEST_F(LevelScene, APressTheLevelIgnoresShowsNothing) {
     play();
     const std::string copy = hiddenCopies().front();
     ok({{"cmd", "set"},
-        {"path", "GCIcons"},
+        {"path", HOGGameController::controllerName},
         {"component", "HOGGameController"},
         {"field", "attemptOver"},
         {"value", true}});
@@ -93,7 +94,7 @@ TEST_F(LevelScene, TheClockTicksEachSecondUnderTenThroughTheSoundSwitch) {
             return get("Canvas/HUD/TopLeft/TimerText", "Animation", "isPlaying").get<bool>();
         };
         ok({{"cmd", "set"},
-            {"path", "GCIcons"},
+            {"path", HOGGameController::controllerName},
             {"component", "HOGGameController"},
             {"field", "timeLeft"},
             {"value", 10.1}});
@@ -118,7 +119,7 @@ TEST_F(LevelScene, ALostStarPlaysItsCueAtThatStar) {
     const float total = controller("totalTime").get<float>();
     const float third = controller("star3Percent").get<float>();
     ok({{"cmd", "set"},
-        {"path", "GCIcons"},
+        {"path", HOGGameController::controllerName},
         {"component", "HOGGameController"},
         {"field", "timeLeft"},
         {"value", total * third + 0.03f}});

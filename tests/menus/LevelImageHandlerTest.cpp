@@ -1,4 +1,5 @@
 #include "menus/LevelImageHandler.hpp"
+#include "progress/SceneNames.hpp"
 
 #include "menus/MainMenuPopupManagerScript.hpp"
 #include "platform/Button.hpp"
@@ -163,7 +164,7 @@ TEST_F(LevelPicker, StartingAnOpenLevelSelectsItAndLoadsTheLevelScene) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().method, "hideBanner");
     w.step();
-    EXPECT_EQ(w.engine().activeSceneName(), "JSGame");
+    EXPECT_EQ(w.engine().activeSceneName(), SceneNames::level);
 }
 
 TEST_F(LevelPicker, NamesThatLeadToNoLevelShowALockInsteadOfReadingPastTheList) {

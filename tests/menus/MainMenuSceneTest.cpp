@@ -4,6 +4,7 @@
 #include "platform/Poses.hpp"
 #include "platform/Text.hpp"
 #include "progress/GeneralSettings.hpp"
+#include "progress/SceneNames.hpp"
 #include "support/TestGame.hpp"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ const std::string grid1 = "Canvas/LevelPicker/WorldsHolder/World1/Page/Grid/";
 } // namespace
 
 TEST_F(ShippedMenu, OpensOnTheMainPageWithItsTexts) {
-    ASSERT_EQ(game.engine().activeSceneName(), "JSMainMenu");
+    ASSERT_EQ(game.engine().activeSceneName(), SceneNames::mainMenu);
     EXPECT_TRUE(popups().mainOn);
     EXPECT_TRUE(shown("Canvas/MainPage"));
     EXPECT_FALSE(shown(picker));
@@ -78,7 +79,7 @@ TEST_F(ShippedMenu, PlayOpensTheLevelPickerOfAFreshStore) {
 
     tap(grid1 + "Level01/Button");
     game.step();
-    EXPECT_EQ(game.engine().activeSceneName(), "JSGame");
+    EXPECT_EQ(game.engine().activeSceneName(), SceneNames::level);
     EXPECT_EQ(GeneralSettings::worldNumber, 1);
     EXPECT_EQ(GeneralSettings::levelNumber, 1);
 }
@@ -144,7 +145,7 @@ TEST_F(ShippedMenu, ResettingFromTheSettingsKeepsTheCoinsAndReopensTheMenu) {
     tap("Canvas/MainPage/ButtonSettings");
     tap("Canvas/Settings/Window/ButtonReset");
     tap("Canvas/Settings/Window/ResetQuestion/ButtonYes");
-    EXPECT_EQ(game.engine().activeSceneName(), "JSMainMenu");
+    EXPECT_EQ(game.engine().activeSceneName(), SceneNames::mainMenu);
     EXPECT_EQ(GeneralSettings::World1Stars[0], 0);
     EXPECT_EQ(GeneralSettings::totalCoins, 4321);
     EXPECT_FALSE(GeneralSettings::restart) << "the reopened menu clears the reset flag";
@@ -168,7 +169,7 @@ TEST_F(ShippedMenu, OpensOnARequestedLevelPicker) {
     EXPECT_EQ(text(picker + "/WorldName"), "Sea 2");
     tap("Canvas/LevelPicker/WorldsHolder/World2/Page/Grid/Level01/Button");
     game.step();
-    EXPECT_EQ(game.engine().activeSceneName(), "JSGame");
+    EXPECT_EQ(game.engine().activeSceneName(), SceneNames::level);
     EXPECT_EQ(GeneralSettings::worldNumber, 2);
     EXPECT_EQ(GeneralSettings::loadLevelPicker, 0);
 }
@@ -186,7 +187,7 @@ TEST(ShippedMenuLayout, FitsTheTitleAndFooterToTheScreenShape) {
         test::BootedGame game;
         game.engine().setScreenSize(c.width, c.height);
         game.step(5);
-        ASSERT_EQ(game.engine().activeSceneName(), "JSMainMenu");
+        ASSERT_EQ(game.engine().activeSceneName(), SceneNames::mainMenu);
         EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Title").transform.localScale.x, c.headerScale);
         EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Footer").transform.localScale.y, c.headerScale);
         // The sea behind the menu spans the camera's visible width.

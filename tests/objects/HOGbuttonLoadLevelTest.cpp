@@ -1,4 +1,5 @@
 #include "objects/HOGbuttonLoadLevel.hpp"
+#include "progress/SceneNames.hpp"
 
 #include "menus/MenuManager.hpp"
 #include "menus/WorldChange.hpp"
@@ -125,7 +126,7 @@ TEST_F(LoadButton, LastLevelOfTheLastWorldGoesBackToTheMenu) {
     EXPECT_EQ(Log::take().front(), HOGbuttonLoadLevel::lastLevelLine);
     EXPECT_EQ(storedInt("WORLD_PREF"), 3);
     w.step();
-    EXPECT_EQ(w.engine().activeSceneName(), "JSMainMenu");
+    EXPECT_EQ(w.engine().activeSceneName(), SceneNames::mainMenu);
 }
 
 TEST_F(LoadButton, AtTheLastLevelALevelNameIsTheRequestThatWins) {
@@ -187,5 +188,5 @@ TEST_F(LoadButton, DirectLoadsPickTheirScenes) {
     EXPECT_EQ(GeneralSettings::worldNumber, 2);
     EXPECT_EQ(GeneralSettings::levelNumber, 7);
     w.step();
-    EXPECT_EQ(w.engine().activeSceneName(), "JSGame");
+    EXPECT_EQ(w.engine().activeSceneName(), SceneNames::level);
 }

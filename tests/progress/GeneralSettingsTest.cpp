@@ -1,4 +1,5 @@
 #include "ProgressFixture.hpp"
+#include "progress/SceneNames.hpp"
 
 #include "platform/Log.hpp"
 
@@ -34,7 +35,7 @@ TEST_F(ProgressStore, FirstStartOnAnEmptyStoreTakesEveryDefaultAndOpensTheMainMe
     EXPECT_TRUE(world.prefs.committed().empty()) << "a first start writes nothing";
 
     world.step();
-    EXPECT_EQ(world.engine().activeSceneName(), "JSMainMenu");
+    EXPECT_EQ(world.engine().activeSceneName(), SceneNames::mainMenu);
     ASSERT_NE(world.engine().find("GeneralSettings"), nullptr) << "the holder survives the switch";
     EXPECT_EQ(world.engine().find("GeneralSettings")->get<GS>(), &gs);
 }

@@ -1,4 +1,5 @@
 #include "ProgressFixture.hpp"
+#include "progress/SceneNames.hpp"
 
 #include "platform/InputField.hpp"
 #include "platform/Log.hpp"
@@ -343,7 +344,7 @@ TEST_F(Scoring, ResetWipesStarsAndScoresButKeepsCoinsSwitchesAndSelection) {
     world.step();
     gs.ResetProgress();
     world.step();
-    EXPECT_EQ(world.engine().activeSceneName(), "JSMainMenu");
+    EXPECT_EQ(world.engine().activeSceneName(), SceneNames::mainMenu);
 }
 
 TEST_F(Scoring, TheLevelPickerReturnOpensTheMenuOnThatWorld) {
@@ -354,7 +355,7 @@ TEST_F(Scoring, TheLevelPickerReturnOpensTheMenuOnThatWorld) {
     gs.ShowLevelPickerForWorld(3);
     EXPECT_EQ(GS::loadLevelPicker, 3);
     world.step();
-    EXPECT_EQ(world.engine().activeSceneName(), "JSMainMenu");
+    EXPECT_EQ(world.engine().activeSceneName(), SceneNames::mainMenu);
 }
 
 TEST_F(Scoring, TheManualSelectorReadsTypedNumbers) {

@@ -1,5 +1,6 @@
 #include "sound/SoundManagerScript.hpp"
 #include "progress/GeneralSettings.hpp"
+#include "progress/SceneNames.hpp"
 #include "support/TestGame.hpp"
 
 #include "platform/AudioSource.hpp"
@@ -183,7 +184,7 @@ TEST(ShippedSounds, TheMainMenuStartsItsMusicOnAFreshStore) {
     // The holder must have its sources before the popup manager starts the music in the same frame.
     test::BootedGame game;
     game.step(3);
-    ASSERT_EQ(game.engine().activeSceneName(), "JSMainMenu");
+    ASSERT_EQ(game.engine().activeSceneName(), SceneNames::mainMenu);
     EXPECT_EQ(SMS::Music.get(), &game.at("SoundManager/Music"));
     EXPECT_TRUE(game.at("SoundManager/Music").get<AudioSource>()->isPlaying());
 }
