@@ -12,7 +12,7 @@ namespace reef {
 
 /// Clip-based animation: named clips, a default clip, play by name. A playing clip is only its clip
 /// and start time; its pose is evaluated where it is drawn.
-class Animation : public Reflected<Animation> {
+class Animation final : public Reflected<Animation> {
 public:
     static constexpr std::string_view typeName = "Animation";
     /// Operation that plays the default clip from its start: scene data binds a control's click to it.
@@ -74,7 +74,7 @@ struct AnimatorState {
 };
 
 /// A state-machine animator with bool parameters and triggers.
-class Animator : public Reflected<Animator> {
+class Animator final : public Reflected<Animator> {
 public:
     static constexpr std::string_view typeName = "Animator";
     RecordList<AnimatorParameter> parameters;

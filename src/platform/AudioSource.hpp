@@ -8,7 +8,7 @@
 namespace reef {
 
 /// A sound source: a clip, a volume, play, play once over, stop, is-playing.
-class AudioSource : public Reflected<AudioSource> {
+class AudioSource final : public Reflected<AudioSource> {
 public:
     static constexpr std::string_view typeName = "AudioSource";
     AudioRef clip = nullptr;

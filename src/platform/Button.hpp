@@ -10,7 +10,7 @@
 namespace reef {
 
 /// A UI button: click bindings from scene data and listeners added by code.
-class Button : public Reflected<Button> {
+class Button final : public Reflected<Button> {
 public:
     static constexpr std::string_view typeName = "Button";
     bool interactable = true;

@@ -10,7 +10,7 @@
 namespace reef {
 
 /// An orthographic camera; its aspect follows the screen size in pixels.
-class Camera : public Reflected<Camera> {
+class Camera final : public Reflected<Camera> {
 public:
     static constexpr std::string_view typeName = "Camera";
     float orthographicSize = 5; ///< Half the visible height, world units.

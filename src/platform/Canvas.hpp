@@ -17,7 +17,7 @@ struct ScreenRect {
 };
 
 /// The root of a screen UI drawn over the world; scales its reference resolution to the screen.
-class Canvas : public Reflected<Canvas> {
+class Canvas final : public Reflected<Canvas> {
 public:
     static constexpr std::string_view typeName = "Canvas";
     Vec2 referenceResolution{720, 1280};

@@ -8,7 +8,7 @@
 namespace reef {
 
 /// A circular press area around the object's position.
-class CircleCollider2D : public Reflected<CircleCollider2D> {
+class CircleCollider2D final : public Reflected<CircleCollider2D> {
 public:
     static constexpr std::string_view typeName = "CircleCollider2D";
     float radius = 0.5f; ///< World units, times the object's world scale.

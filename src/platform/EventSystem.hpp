@@ -10,7 +10,7 @@
 namespace reef {
 
 /// The UI event system: while it is current and enabled, presses reach screen controls.
-class EventSystem : public Reflected<EventSystem> {
+class EventSystem final : public Reflected<EventSystem> {
 public:
     static constexpr std::string_view typeName = "EventSystem";
     void onEnable() override;

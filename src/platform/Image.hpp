@@ -9,7 +9,7 @@
 namespace reef {
 
 /// A UI image: a sprite (or a plain rectangle), a colour and a fill amount.
-class Image : public Reflected<Image> {
+class Image final : public Reflected<Image> {
 public:
     static constexpr std::string_view typeName = "Image";
     SpriteRef sprite = nullptr;

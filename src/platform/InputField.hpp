@@ -10,7 +10,7 @@
 namespace reef {
 
 /// A UI text-entry field.
-class InputField : public Reflected<InputField> {
+class InputField final : public Reflected<InputField> {
 public:
     static constexpr std::string_view typeName = "InputField";
     std::string text;

@@ -9,7 +9,7 @@
 namespace reef {
 
 /// A particle effect: front ends draw a few bubbles or sparkles while it plays.
-class ParticleSystem : public Reflected<ParticleSystem> {
+class ParticleSystem final : public Reflected<ParticleSystem> {
 public:
     static constexpr std::string_view typeName = "ParticleSystem";
     float duration = 1; ///< Seconds.

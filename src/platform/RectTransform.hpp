@@ -8,7 +8,7 @@
 namespace reef {
 
 /// The rectangle of a UI element inside its parent's: anchors, offsets and pivot, in canvas units.
-class RectTransform : public Reflected<RectTransform> {
+class RectTransform final : public Reflected<RectTransform> {
 public:
     static constexpr std::string_view typeName = "RectTransform";
     Vec2 anchorMin{0.5f, 0.5f};

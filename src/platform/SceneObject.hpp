@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace reef {
@@ -51,9 +52,12 @@ public:
         for (const auto& c : componentList)
             if (&c->type() == &TypeInfo::of<T>())
                 return static_cast<T*>(c.get());
-        for (const auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+        // Only a type that others derive from can be found under another type's record; asking every
+        // component of an object that lacks one is what made the engine's own lookups slow.
+        if constexpr (!std::is_final_v<T>)
+            for (const auto& c : componentList)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
     /// The first component of type T on this object or any descendant (active or not), or nullptr.

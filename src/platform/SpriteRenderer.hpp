@@ -9,7 +9,7 @@
 namespace reef {
 
 /// Draws a sprite at the object's transform in the world.
-class SpriteRenderer : public Reflected<SpriteRenderer> {
+class SpriteRenderer final : public Reflected<SpriteRenderer> {
 public:
     static constexpr std::string_view typeName = "SpriteRenderer";
     SpriteRef sprite = nullptr;

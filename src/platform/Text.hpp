@@ -9,7 +9,7 @@
 namespace reef {
 
 /// A UI text.
-class Text : public Reflected<Text> {
+class Text final : public Reflected<Text> {
 public:
     static constexpr std::string_view typeName = "Text";
     std::string text;

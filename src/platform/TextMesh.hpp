@@ -9,7 +9,7 @@
 namespace reef {
 
 /// A text drawn in the world.
-class TextMesh : public Reflected<TextMesh> {
+class TextMesh final : public Reflected<TextMesh> {
 public:
     static constexpr std::string_view typeName = "TextMesh";
     std::string text;
