@@ -534,7 +534,7 @@ void FrameBuilder::ui(const SceneObject& o, const UiFrame& parent, float factor)
     UiFrame f = parent;
     if (!Canvas::screenRect(o, laid) || !Poses::uiChild(parent.pose, o, laid, factor, now, f.pose))
         return;
-    f.fontScale *= std::fabs(o.transform.localScale.y);
+    f.fontScale *= std::fabs(o.transform.localScale().y);
     const unsigned has = drawnTypes(o);
     // To output pixels from the top-left.
     ScreenRect posed = f.pose.place(laid);

@@ -32,9 +32,9 @@ json describe(SceneObject& o) {
             {"position", vec(o.transform.position())},
             {"eulerAngles", vec(o.transform.eulerAngles())},
             {"lossyScale", vec(o.transform.lossyScale())},
-            {"localPosition", vec(o.transform.localPosition)},
-            {"localEulerAngles", vec(o.transform.localEulerAngles)},
-            {"localScale", vec(o.transform.localScale)},
+            {"localPosition", vec(o.transform.localPosition())},
+            {"localEulerAngles", vec(o.transform.localEulerAngles())},
+            {"localScale", vec(o.transform.localScale())},
             {"components", comps},
             {"children", kids}};
 }

@@ -57,7 +57,7 @@ void StateDigest::addObject(const SceneObject& o) {
     add(o.name);
     add(o.tag);
     addNumber(o.activeSelf() ? 1 : 0);
-    for (Vec3 v : {o.transform.localPosition, o.transform.localEulerAngles, o.transform.localScale}) {
+    for (Vec3 v : {o.transform.localPosition(), o.transform.localEulerAngles(), o.transform.localScale()}) {
         addNumber(bitsOf(v.x));
         addNumber(bitsOf(v.y));
         addNumber(bitsOf(v.z));

@@ -64,8 +64,11 @@ void HOGAspectRatios::start() {
         // A background without a sprite has no width to stretch; an infinite scale would hide it.
         float visibleWidth = 2.0f * camera->orthographicSize * static_cast<float>(e.screenWidth()) /
                              static_cast<float>(e.screenHeight());
-        if (spriteWidth > 0 && std::isfinite(visibleWidth))
-            backgroundObject->transform.localScale.x = visibleWidth / spriteWidth;
+        if (spriteWidth > 0 && std::isfinite(visibleWidth)) {
+            Vec3 s = backgroundObject->transform.localScale();
+            s.x = visibleWidth / spriteWidth;
+            backgroundObject->transform.setLocalScale(s);
+        }
     }
 
     int entry = entryFor(aspect, customAspect);
@@ -76,9 +79,9 @@ void HOGAspectRatios::start() {
 void HOGAspectRatios::apply(const CustomAspects& entry) {
     float h = entry.headerScale;
     if (header)
-        header->transform.localScale = {h, h, h};
+        header->transform.setLocalScale({h, h, h});
     if (footer)
-        footer->transform.localScale = {h, h, h};
+        footer->transform.setLocalScale({h, h, h});
 }
 
 } // namespace reef

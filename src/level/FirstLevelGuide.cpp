@@ -79,7 +79,7 @@ void FirstLevelGuide::update() {
     const Vec3 at = copy->transform.position();
     // In front of every copy, whatever depth the copy was placed at.
     pulse->transform.setPosition(Vec3{at.x, at.y, pulse->transform.position().z});
-    pulse->transform.localScale = copy->transform.lossyScale();
+    pulse->transform.setLocalScale(copy->transform.lossyScale());
     if (!pulse->activeSelf())
         pulse->setActive(true);
 }

@@ -215,15 +215,15 @@ void HOGGameController::start() {
     if (aspect > narrowAspect)
         return;
     const float s = aspect / designAspect;
-    transform().localScale = transform().localScale * s;
+    transform().setLocalScale(transform().localScale() * s);
     // The first child (the backdrop) keeps its size while the play area shrinks.
     if (SceneObject* first = object().child(0))
-        first->transform.localScale = first->transform.localScale * (1 / s);
+        first->transform.setLocalScale(first->transform.localScale() * (1 / s));
     if (SceneObject* canvas = engine().find(MenuManager::objectName))
         if (SceneObject* hud = canvas->child(0))
             for (std::size_t i = 0; i < 2; ++i)
                 if (SceneObject* group = hud->child(i))
-                    group->transform.localScale = group->transform.localScale * s;
+                    group->transform.setLocalScale(group->transform.localScale() * s);
 }
 
 void HOGGameController::update() {

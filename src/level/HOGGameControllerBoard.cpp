@@ -69,11 +69,11 @@ void HOGGameController::placeCopy(TemplateRef proto, Vec3 position, SceneObject&
     Random& rng = engine().random();
     SceneObject* copy = engine().instantiate(proto, position, Vec3{}, nullptr);
     if (copy) {
-        copy->transform.localScale = copy->transform.localScale * objectGap;
-        Vec3 euler = copy->transform.localEulerAngles;
+        copy->transform.setLocalScale(copy->transform.localScale() * objectGap);
+        Vec3 euler = copy->transform.localEulerAngles();
         const int degrees = rng.range(0, 360);
         euler.z = static_cast<float>(degrees);
-        copy->transform.localEulerAngles = euler;
+        copy->transform.setLocalEulerAngles(euler);
         copy->transform.setParent(&root.transform, true);
     }
     const float delay = rng.range(0.0f, 0.1f);

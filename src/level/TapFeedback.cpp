@@ -102,9 +102,9 @@ void TapFeedback::loseStar(const ObjectRef& star) {
         return;
     const auto* from = star->get<RectTransform>();
     if (auto* to = starBurst->get<RectTransform>(); to && from) {
-        to->anchorMin = from->anchorMin;
-        to->anchorMax = from->anchorMax;
-        to->anchoredPosition = from->anchoredPosition;
+        to->setAnchorMin(from->anchorMin());
+        to->setAnchorMax(from->anchorMax());
+        to->setAnchoredPosition(from->anchoredPosition());
     }
     if (auto* particles = starBurst->get<ParticleSystem>())
         particles->play();

@@ -29,10 +29,10 @@ void HOGhiddenObject::onPress() {
 Routine HOGhiddenObject::Intro() {
     if (animationDelay <= 0)
         co_return;
-    const Vec3 scale = transform().localScale;
-    transform().localScale = scale * 0;
+    const Vec3 scale = transform().localScale();
+    transform().setLocalScale(scale * 0);
     co_await WaitForSeconds{animationDelay};
-    transform().localScale = scale;
+    transform().setLocalScale(scale);
     ObjectIntro();
     if (HOGGameController::objectWiggle)
         ObjectWiggle();
@@ -81,9 +81,9 @@ void HOGhiddenObject::ObjectIcon() {
 }
 
 void HOGhiddenObject::SetIconRotation() {
-    Vec3 e = transform().localEulerAngles;
+    Vec3 e = transform().localEulerAngles();
     e.z = iconRotation;
-    transform().localEulerAngles = e;
+    transform().setLocalEulerAngles(e);
 }
 
 void HOGhiddenObject::ObjectHint() {
@@ -96,7 +96,7 @@ void HOGhiddenObject::ObjectHint() {
         Log::write("HOGhiddenObject: " + object().name + " has no hint marker template");
         return;
     }
-    marker->transform.localScale = transform().localScale;
+    marker->transform.setLocalScale(transform().localScale());
     if (auto* gs = engine().find<GeneralSettings>(GeneralSettings::objectName))
         gs->HintForFlurry();
     // One look per world: the other two particle effects are switched off.

@@ -1,6 +1,7 @@
 #include "platform/Animation.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/LayoutVersion.hpp"
 #include "platform/Messages.hpp"
 
 namespace reef {
@@ -19,6 +20,8 @@ bool Animation::play() {
         return false;
     current = clip;
     startTime = engine().time().time;
+    // A clip moves what a press hits from now on.
+    LayoutVersion::bump();
     return true;
 }
 
@@ -28,7 +31,13 @@ bool Animation::play(std::string_view name) {
         return false;
     current = c;
     startTime = engine().time().time;
+    LayoutVersion::bump();
     return true;
+}
+
+void Animation::stop() {
+    current = nullptr;
+    LayoutVersion::bump();
 }
 
 bool Animation::isPlaying() const {
@@ -69,6 +78,7 @@ bool Animator::enter(std::string_view name, bool value) {
         if (s.parameter == name && s.value == value) {
             current = s.clip;
             startTime = engine().time().time;
+            LayoutVersion::bump();
             return true;
         }
     return false;

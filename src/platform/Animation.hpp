@@ -38,7 +38,7 @@ public:
     /// Plays the clip called `name` from its start; false when the component has no such clip.
     bool play(std::string_view name);
     /// Stops whatever plays.
-    void stop() { current = nullptr; }
+    void stop();
     /// True while some clip plays (until its length has run out; always while a looping clip plays).
     bool isPlaying() const;
     /// True while the clip called `name` plays.

@@ -37,13 +37,15 @@ Vec2 Camera::worldToScreen(Vec3 world) const {
 }
 
 bool Camera::zooms(const SceneObject& o) const {
-    if (zoom == 1 && zoomPan.x == 0 && zoomPan.y == 0)
-        return false;
+    return (zoom != 1 || zoomPan.x != 0 || zoomPan.y != 0) && !holdsStill(o);
+}
+
+bool Camera::holdsStill(const SceneObject& o) const {
     const SceneObject* root = &o;
     while (root->parent())
         root = root->parent();
-    return std::none_of(fixedRoots.begin(), fixedRoots.end(),
-                        [&](const ObjectRef& r) { return r.get() == root; });
+    return std::any_of(fixedRoots.begin(), fixedRoots.end(),
+                       [&](const ObjectRef& r) { return r.get() == root; });
 }
 
 bool Camera::inZoomWindow(Vec3 drawn) const {

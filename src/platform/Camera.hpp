@@ -46,6 +46,8 @@ public:
 
     /// Whether the zoom moves `o`: every world object but those under an unzoomed root.
     bool zooms(const SceneObject& o) const;
+    /// Whether `o` is under one of the roots the zoom leaves where they are, whatever the zoom is now.
+    bool holdsStill(const SceneObject& o) const;
     /// False for a drawn point outside the zoom's window while zoomed (what is moved there is not shown).
     bool inZoomWindow(Vec3 drawn) const;
     /// Where the zoom draws a world point (depth unchanged).

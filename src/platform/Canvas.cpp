@@ -55,17 +55,17 @@ bool layoutOf(const SceneObject& e, Layout& out, float& factor) {
     ScreenRect r = P;
     Vec2 pivot{0.5f, 0.5f};
     if (const RectTransform* rt = e.get<RectTransform>()) {
-        float ax0 = P.x + rt->anchorMin.x * P.w, ay0 = P.y + rt->anchorMin.y * P.h;
-        float ax1 = P.x + rt->anchorMax.x * P.w, ay1 = P.y + rt->anchorMax.y * P.h;
-        float w = (ax1 - ax0) + rt->sizeDelta.x * factor;
-        float h = (ay1 - ay0) + rt->sizeDelta.y * factor;
-        float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * factor;
-        float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y * factor;
-        r = {px - w * rt->pivot.x, py - h * rt->pivot.y, w, h};
-        pivot = rt->pivot;
+        float ax0 = P.x + rt->anchorMin().x * P.w, ay0 = P.y + rt->anchorMin().y * P.h;
+        float ax1 = P.x + rt->anchorMax().x * P.w, ay1 = P.y + rt->anchorMax().y * P.h;
+        float w = (ax1 - ax0) + rt->sizeDelta().x * factor;
+        float h = (ay1 - ay0) + rt->sizeDelta().y * factor;
+        float px = ax0 + (ax1 - ax0) * rt->pivot().x + rt->anchoredPosition().x * factor;
+        float py = ay0 + (ay1 - ay0) * rt->pivot().y + rt->anchoredPosition().y * factor;
+        r = {px - w * rt->pivot().x, py - h * rt->pivot().y, w, h};
+        pivot = rt->pivot();
     }
     // The element's own scale works about its pivot and carries over to its children.
-    Vec3 s = e.transform.localScale;
+    Vec3 s = e.transform.localScale();
     float pvx = r.x + r.w * pivot.x, pvy = r.y + r.h * pivot.y;
     out.rect = r;
     out.sx = p.sx * s.x;

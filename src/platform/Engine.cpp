@@ -226,7 +226,6 @@ void Engine::step(float dt) {
     runStartsAndUpdates();
     routines.afterFrame();
     runDestroys();
-    presses.layoutChanged();
 
     lists.compact();
     if (frameObserver)

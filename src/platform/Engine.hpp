@@ -185,7 +185,8 @@ public:
     static constexpr float dragSlopShare = PressRouter::dragSlopShare;
     /// The UI object or press-area object a screen point would hit (for tools); nullptr if none.
     SceneObject* hitTest(Vec2 screen, bool& isUi) const { return presses.hitTest(screen, isUi); }
-    /// Drops what presses keep of the layout until the next frame; tools call it after writing fields.
+    /// Marks that what presses hit may have changed; tools call it after writing fields, and so does code
+    /// that writes plain fields a press depends on (a press area's radius, a canvas's sorting order).
     void layoutChanged() { presses.layoutChanged(); }
 
     // --- audio ---
@@ -292,6 +293,7 @@ private:
     std::vector<Component*> dyingComponents;
     std::vector<ObjectRef> dyingObjects;
 
+    friend class HitShapes;
     friend class PressRouter;
     PressRouter presses{*this};
 };

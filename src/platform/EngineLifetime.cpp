@@ -124,9 +124,9 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
                                std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
     auto* copy = new SceneObject(this, from.name);
     copy->tag = from.tag;
-    copy->transform.localPosition = from.transform.localPosition;
-    copy->transform.localEulerAngles = from.transform.localEulerAngles;
-    copy->transform.localScale = from.transform.localScale;
+    copy->transform.setLocalPosition(from.transform.localPosition());
+    copy->transform.setLocalEulerAngles(from.transform.localEulerAngles());
+    copy->transform.setLocalScale(from.transform.localScale());
     copy->selfActive = from.selfActive;
     map.emplace_back(&from, copy);
     copy->componentList.reserve(from.componentList.size());
@@ -285,9 +285,12 @@ void Engine::unregisterBody(Rigidbody2D* body) {
     lists.removeBody(body);
 }
 void Engine::registerCamera(Camera* camera) {
+    // The main camera decides which press areas its zoom moves.
+    presses.layoutChanged();
     lists.addCamera(camera);
 }
 void Engine::unregisterCamera(Camera* camera) {
+    presses.layoutChanged();
     lists.removeCamera(camera);
 }
 void Engine::registerCanvas(Canvas* canvas) {

@@ -41,15 +41,34 @@ bool Poses::hidden(const SceneObject& o, double now) {
     return false;
 }
 
+Poses::Motion Poses::motion(const SceneObject& o, double now) {
+    Motion m;
+    auto add = [&](ClipRef clip, double start) {
+        if (!clip || !(clip->loop || now < start + static_cast<double>(clip->length)))
+            return;
+        m.place = m.place || !clip->position.empty() || !clip->scale.empty();
+        for (const Keyframe& k : clip->rotation) {
+            m.turn = m.turn || k.value.z != 0;
+            m.tilt = m.tilt || k.value.x != 0 || k.value.y != 0;
+        }
+        m.hiding = m.hiding || !clip->active;
+    };
+    if (const Animation* a = o.get<Animation>(); a && a->enabled())
+        add(a->current, a->startTime);
+    if (const Animator* a = o.get<Animator>(); a && a->enabled())
+        add(a->current, a->startTime);
+    return m;
+}
+
 bool Poses::worldChild(const World& parent, const SceneObject& o, double now, World& out) {
     bool hide = false;
     ClipPose pose = of(o, now, hide);
     if (hide)
         return false;
     const Transform& tr = o.transform;
-    Vec3 s = tr.localScale;
-    out.position = parent.position + parent.matrix * (tr.localPosition + pose.position);
-    out.matrix = parent.matrix * Mat3::fromEuler(tr.localEulerAngles + pose.rotation) *
+    Vec3 s = tr.localScale();
+    out.position = parent.position + parent.matrix * (tr.localPosition() + pose.position);
+    out.matrix = parent.matrix * Mat3::fromEuler(tr.localEulerAngles() + pose.rotation) *
                  Mat3::fromScale({s.x * pose.scale.x, s.y * pose.scale.y, s.z * pose.scale.z});
     out.alpha = parent.alpha * pose.alpha;
     return true;
@@ -86,7 +105,7 @@ bool Poses::uiChild(const Ui& parent, const SceneObject& e, const ScreenRect& la
         return false;
     ScreenRect r = parent.place(laid);
     const RectTransform* rt = e.get<RectTransform>();
-    Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+    Vec2 pivot = rt ? rt->pivot() : Vec2{0.5f, 0.5f};
     float pvx = r.x + r.w * pivot.x, pvy = r.y + r.h * pivot.y;
     // The element's own pose: scale about its pivot, then the offset (canvas units, y up).
     out.sx = parent.sx * pose.scale.x;

@@ -18,6 +18,17 @@ public:
     /// True when a playing clip hides `o` or one of its ancestors at `now`.
     static bool hidden(const SceneObject& o, double now);
 
+    /// What of an object's own clip pose can still change after `now`: a clip that has run out holds its
+    /// last pose, so only playing clips count.
+    struct Motion {
+        bool place = false;  ///< Its offset or scale.
+        bool turn = false;   ///< Its turn about the z axis.
+        bool tilt = false;   ///< Its turn about the x or y axis.
+        bool hiding = false; ///< Whether it is hidden.
+    };
+    /// The motion that the object's playing clips give it after `now` (game seconds).
+    static Motion motion(const SceneObject& o, double now);
+
     /// A world object's posed frame: world position, turn-and-scale matrix and alpha.
     struct World {
         Vec3 position;

@@ -1,18 +1,16 @@
 #pragma once
-#include "platform/Canvas.hpp"
+#include "platform/HitShapes.hpp"
 #include "platform/InputState.hpp"
+#include "platform/LayoutVersion.hpp"
 #include "platform/Math.hpp"
 #include "platform/ObjectRef.hpp"
-#include "platform/Poses.hpp"
 
 #include <vector>
 
 namespace reef {
 
-class CircleCollider2D;
 class Component;
 class Engine;
-class EventSystem;
 class SceneObject;
 
 /// Turns the frame's pointer events into presses, drags, releases and UI clicks: what a point hits on the
@@ -35,8 +33,9 @@ public:
     bool clickUi(SceneObject* object);
     /// The UI object or press-area object a screen point would hit; nullptr if none.
     SceneObject* hitTest(Vec2 screen, bool& isUi) const;
-    /// Forgets what was worked out of the layout, so the next press looks again.
-    void layoutChanged() { hitCacheValid = false; }
+    /// Marks that what presses hit may have changed, for writes that bypass the setters that mark it
+    /// themselves (tools writing fields, plain fields of the camera, a canvas or a press area).
+    void layoutChanged() { LayoutVersion::bump(); }
     /// The frame's input step: pointer events, queued presses, then the held press's drag.
     void run();
     /// Forgets queued presses (the world was cleared).
@@ -71,33 +70,8 @@ private:
     std::vector<ObjectRef> framePresses;
     std::vector<Component*> dragScratch;
 
-    // What a press can hit, worked out once and kept until anything could change it: the next frame, a
-    // change of the tree, activation or components, the screen size, or a press delivered to the game.
-    struct UiTarget {
-        SceneObject* object;
-        ScreenRect rect;
-        int order;
-    };
-    struct AreaShape {
-        CircleCollider2D* area;
-        float cx, cy, radius, z;
-        bool zoomed; ///< Moved by the camera's zoom.
-    };
-    /// Builds the cache unless it was built at this game time and nothing has changed since.
-    void freshHitCache() const;
-    void buildHitCache() const;
-    void addUiTargets(SceneObject& e, const Poses::Ui& above, int order, float factor, double now) const;
-    struct UiRoot {
-        std::vector<std::size_t> at; ///< Its place in the hierarchy, root first.
-        SceneObject* object = nullptr;
-        Canvas* canvas = nullptr;
-    };
-    mutable bool hitCacheValid = false;
-    mutable const EventSystem* hitCacheSystem = nullptr;
-    mutable double hitCacheTime = 0; ///< Game time the poses were taken at.
-    mutable std::vector<UiTarget> uiTargets;
-    mutable std::vector<AreaShape> areaShapes;
-    mutable std::vector<UiRoot> uiRoots; ///< The first entries are this build's; the rest keep capacity.
+    /// What a press can hit, kept until something that moves it changes.
+    mutable HitShapes shapes{engine};
 };
 
 } // namespace reef

@@ -3,8 +3,8 @@
 namespace reef {
 
 void RectTransform::setOffsets(Vec2 lo, Vec2 hi) {
-    sizeDelta = hi - lo;
-    anchoredPosition = {lo.x + sizeDelta.x * pivot.x, lo.y + sizeDelta.y * pivot.y};
+    setSizeDelta(hi - lo);
+    setAnchoredPosition({lo.x + size.x * pivotPoint.x, lo.y + size.y * pivotPoint.y});
 }
 
 } // namespace reef

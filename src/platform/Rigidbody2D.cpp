@@ -23,8 +23,11 @@ void Rigidbody2D::integrate(float dt) {
     Transform& t = transform();
     Vec3 p = t.position();
     t.setPosition({p.x + velocity.x * dt, p.y + velocity.y * dt, p.z});
-    if (angularVelocity != 0)
-        t.localEulerAngles.z += angularVelocity * dt;
+    if (angularVelocity != 0) {
+        Vec3 e = t.localEulerAngles();
+        e.z += angularVelocity * dt;
+        t.setLocalEulerAngles(e);
+    }
 }
 
 void Rigidbody2D::integrate(float dt, ParentPose& cache) {
@@ -46,13 +49,16 @@ void Rigidbody2D::integrate(float dt, ParentPose& cache) {
     // The sums of position() and setPosition() for an unrotated parent, in the same order.
     if (!isKinematic)
         velocity.y += gravity * gravityScale * dt;
-    const Vec3 at = cache.position + mul3(cache.scale, t.localPosition);
+    const Vec3 at = cache.position + mul3(cache.scale, t.localPosition());
     const Vec3 to{at.x + velocity.x * dt, at.y + velocity.y * dt, at.z};
     const Vec3 d = to - cache.position;
     const Vec3 s = cache.scale;
-    t.localPosition = {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
-    if (angularVelocity != 0)
-        t.localEulerAngles.z += angularVelocity * dt;
+    t.setLocalPosition({s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z});
+    if (angularVelocity != 0) {
+        Vec3 e = t.localEulerAngles();
+        e.z += angularVelocity * dt;
+        t.setLocalEulerAngles(e);
+    }
 }
 
 } // namespace reef

@@ -132,20 +132,21 @@ private:
             fail(path, "transform: expected an object");
         RefLookup none;
         for (auto it = t.begin(); it != t.end(); ++it) {
-            Vec3* target = nullptr;
-            if (it.key() == "position")
-                target = &obj.transform.localPosition;
-            else if (it.key() == "rotation")
-                target = &obj.transform.localEulerAngles;
-            else if (it.key() == "scale")
-                target = &obj.transform.localScale;
-            else
-                fail(path, "transform: unknown key \"" + it.key() + "\"");
+            const std::string& key = it.key();
+            if (key != "position" && key != "rotation" && key != "scale")
+                fail(path, "transform: unknown key \"" + key + "\"");
+            Vec3 value;
             try {
-                fieldFromJson(FieldPtr{target}, it.value(), none);
+                fieldFromJson(FieldPtr{&value}, it.value(), none);
             } catch (const FieldError& e) {
-                fail(path, "transform." + it.key() + ": " + e.what());
+                fail(path, "transform." + key + ": " + e.what());
             }
+            if (key == "position")
+                obj.transform.setLocalPosition(value);
+            else if (key == "rotation")
+                obj.transform.setLocalEulerAngles(value);
+            else
+                obj.transform.setLocalScale(value);
         }
     }
 

@@ -9,7 +9,7 @@ namespace reef {
 
 namespace {
 bool rotated(const Transform& t) {
-    return t.localEulerAngles.x != 0 || t.localEulerAngles.y != 0 || t.localEulerAngles.z != 0;
+    return t.localEulerAngles().x != 0 || t.localEulerAngles().y != 0 || t.localEulerAngles().z != 0;
 }
 // True when no transform from `t` up has a rotation; then world values follow without matrices (exact).
 bool chainUnrotated(const Transform* t) {
@@ -32,11 +32,11 @@ bool unrotatedPose(const Transform* t, Vec3& position, Vec3& scale) {
             return false;
         chain[n++] = t;
     }
-    position = chain[n - 1]->localPosition;
-    scale = chain[n - 1]->localScale;
+    position = chain[n - 1]->localPosition();
+    scale = chain[n - 1]->localScale();
     for (int i = n - 2; i >= 0; --i) {
-        position = position + mul(scale, chain[i]->localPosition);
-        scale = mul(scale, chain[i]->localScale);
+        position = position + mul(scale, chain[i]->localPosition());
+        scale = mul(scale, chain[i]->localScale());
     }
     return true;
 }
@@ -55,13 +55,13 @@ Transform* Transform::parent() const {
 }
 
 Mat3 Transform::worldMatrix() const {
-    Mat3 local = Mat3::fromEuler(localEulerAngles) * Mat3::fromScale(localScale);
+    Mat3 local = Mat3::fromEuler(euler) * Mat3::fromScale(scale);
     Transform* p = parent();
     return p ? p->worldMatrix() * local : local;
 }
 
 Mat3 Transform::worldRotation() const {
-    Mat3 local = Mat3::fromEuler(localEulerAngles);
+    Mat3 local = Mat3::fromEuler(euler);
     Transform* p = parent();
     return p ? p->worldRotation() * local : local;
 }
@@ -69,43 +69,43 @@ Mat3 Transform::worldRotation() const {
 Vec3 Transform::position() const {
     Transform* p = parent();
     if (!p)
-        return localPosition;
+        return pos;
     Vec3 parentPos, parentScale;
     if (unrotatedPose(p, parentPos, parentScale))
-        return parentPos + mul(parentScale, localPosition);
-    return p->position() + p->worldMatrix() * localPosition;
+        return parentPos + mul(parentScale, pos);
+    return p->position() + p->worldMatrix() * pos;
 }
 
 void Transform::setPosition(Vec3 world) {
     Transform* p = parent();
     if (!p) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     Vec3 parentPos, parentScale;
     if (unrotatedPose(p, parentPos, parentScale))
-        localPosition = divide(world - parentPos, parentScale);
+        setLocalPosition(divide(world - parentPos, parentScale));
     else
-        localPosition = inverse(p->worldMatrix()) * (world - p->position());
+        setLocalPosition(inverse(p->worldMatrix()) * (world - p->position()));
 }
 
 Vec3 Transform::eulerAngles() const {
     if (chainUnrotated(parent()))
-        return localEulerAngles;
+        return euler;
     return worldRotation().toEuler();
 }
 
 void Transform::setEulerAngles(Vec3 worldDeg) {
     Transform* p = parent();
     if (chainUnrotated(p))
-        localEulerAngles = worldDeg;
+        setLocalEulerAngles(worldDeg);
     else
-        localEulerAngles = (p->worldRotation().transposed() * Mat3::fromEuler(worldDeg)).toEuler();
+        setLocalEulerAngles((p->worldRotation().transposed() * Mat3::fromEuler(worldDeg)).toEuler());
 }
 
 Vec3 Transform::lossyScale() const {
     Transform* p = parent();
-    return p ? mul(p->lossyScale(), localScale) : localScale;
+    return p ? mul(p->lossyScale(), scale) : scale;
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
@@ -128,10 +128,10 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (keepWorld) {
         Transform* p = parent();
         if (p && !chainUnrotated(p))
-            localEulerAngles = (p->worldRotation().transposed() * worldRot).toEuler();
+            setLocalEulerAngles((p->worldRotation().transposed() * worldRot).toEuler());
         else
-            localEulerAngles = wasUnrotated ? worldEuler : worldRot.toEuler();
-        localScale = p ? divide(worldScale, p->lossyScale()) : worldScale;
+            setLocalEulerAngles(wasUnrotated ? worldEuler : worldRot.toEuler());
+        setLocalScale(p ? divide(worldScale, p->lossyScale()) : worldScale);
         setPosition(worldPos);
     }
 }

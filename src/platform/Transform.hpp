@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LayoutVersion.hpp"
 #include "platform/Math.hpp"
 
 namespace reef {
@@ -8,9 +9,18 @@ class SceneObject;
 /// Position, rotation (Euler degrees) and scale of a scene object relative to its parent.
 class Transform {
 public:
-    Vec3 localPosition;
-    Vec3 localEulerAngles;
-    Vec3 localScale{1, 1, 1};
+    /// Position relative to the parent, world units.
+    const Vec3& localPosition() const { return pos; }
+    /// Rotation relative to the parent, Euler degrees.
+    const Vec3& localEulerAngles() const { return euler; }
+    /// Scale relative to the parent.
+    const Vec3& localScale() const { return scale; }
+    /// Moves the object relative to its parent.
+    void setLocalPosition(Vec3 v) { write(pos, v); }
+    /// Turns the object relative to its parent, Euler degrees.
+    void setLocalEulerAngles(Vec3 v) { write(euler, v); }
+    /// Scales the object relative to its parent.
+    void setLocalScale(Vec3 v) { write(scale, v); }
 
     /// The object this transform belongs to.
     SceneObject& object() const { return *owner; }
@@ -42,6 +52,16 @@ public:
 
 private:
     friend class SceneObject;
+    // Every write goes through here, so that presses know their hit shapes may have moved.
+    static void write(Vec3& field, Vec3 v) {
+        if (field == v)
+            return;
+        field = v;
+        LayoutVersion::bump();
+    }
+    Vec3 pos;
+    Vec3 euler;
+    Vec3 scale{1, 1, 1};
     SceneObject* owner = nullptr;
 };
 

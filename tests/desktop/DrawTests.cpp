@@ -204,8 +204,8 @@ TEST_F(DrawTest, EmojiBatchedFromTheAtlasLookAsWhenCopiedOneByOne) {
     // turn and mirroring far better than the copy of the opposite turn, or of the unmirrored crab.
     SceneObject& crab = shot.at("Crab");
     auto pose = [&](float turn, float sx, bool batched) {
-        crab.transform.localEulerAngles = {0, 0, turn};
-        crab.transform.localScale = {sx, 1, 1};
+        crab.transform.setLocalEulerAngles({0, 0, turn});
+        crab.transform.setLocalScale({sx, 1, 1});
         shot.view().drawer().setBatchAlways(batched);
         return shot.draw();
     };
@@ -231,8 +231,8 @@ TEST_F(DrawTest, PastTheBudgetATurnedSpriteTakesItsNearestPreparedAngle) {
     SceneObject& crab = shot.at("Crab");
     SceneDrawer& drawer = shot.view().drawer();
     auto pose = [&](float turn, float scale) {
-        crab.transform.localEulerAngles = {0, 0, turn};
-        crab.transform.localScale = {scale, scale, 1};
+        crab.transform.setLocalEulerAngles({0, 0, turn});
+        crab.transform.setLocalScale({scale, scale, 1});
         return shot.draw();
     };
     Pixels at30 = pose(30, 1.2f);

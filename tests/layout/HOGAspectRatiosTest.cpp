@@ -56,7 +56,7 @@ protected:
         w.loadScene("Layout", objects);
         w.step();
     }
-    Vec3 scaleOf(const std::string& path) { return w.at(path).transform.localScale; }
+    Vec3 scaleOf(const std::string& path) { return w.at(path).transform.localScale(); }
     test::TestWorld w;
 };
 

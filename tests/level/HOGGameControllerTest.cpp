@@ -264,7 +264,7 @@ TEST_F(LevelSetup, ColumnsAreCentredAndRowsStartAtTheBottom) {
         xs.insert(std::round(d->transform.position().x * 1000) / 1000);
         ys.insert(std::round(d->transform.position().y * 1000) / 1000);
         EXPECT_FLOAT_EQ(d->transform.position().z, 0.5f);
-        EXPECT_NEAR(d->transform.localScale.x, 1.5f, 1e-6f);
+        EXPECT_NEAR(d->transform.localScale().x, 1.5f, 1e-6f);
         EXPECT_EQ(d->get<CircleCollider2D>(), nullptr) << "decoys are not pressable";
     }
     EXPECT_EQ(xs, (std::set<float>{0.25f, 1.75f, 3.25f, 4.75f}));
@@ -437,12 +437,12 @@ TEST(LevelSetupNarrow, NarrowScreensFitThePlayAreaAndTheHeader) {
         LevelRig f;
         f.w.engine().setScreenSize(c.width, c.height);
         f.startLevel();
-        EXPECT_NEAR(f.w.at("GCIcons").transform.localScale.x, c.s, 1e-5f);
-        EXPECT_NEAR(f.w.at("GCIcons/Backdrop").transform.localScale.x, 1 / c.s, 1e-5f);
-        EXPECT_NEAR(f.w.at("GCIcons/PlayArea").transform.localScale.x, 1, 1e-6f);
-        EXPECT_NEAR(f.w.at("Canvas/HUD/TimerText").transform.localScale.x, c.s, 1e-5f);
-        EXPECT_NEAR(f.w.at("Canvas/HUD/TimerImage").transform.localScale.x, c.s, 1e-5f);
-        EXPECT_NEAR(f.w.at("Canvas/HUD/Star1").transform.localScale.x, 1, 1e-6f);
+        EXPECT_NEAR(f.w.at("GCIcons").transform.localScale().x, c.s, 1e-5f);
+        EXPECT_NEAR(f.w.at("GCIcons/Backdrop").transform.localScale().x, 1 / c.s, 1e-5f);
+        EXPECT_NEAR(f.w.at("GCIcons/PlayArea").transform.localScale().x, 1, 1e-6f);
+        EXPECT_NEAR(f.w.at("Canvas/HUD/TimerText").transform.localScale().x, c.s, 1e-5f);
+        EXPECT_NEAR(f.w.at("Canvas/HUD/TimerImage").transform.localScale().x, c.s, 1e-5f);
+        EXPECT_NEAR(f.w.at("Canvas/HUD/Star1").transform.localScale().x, 1, 1e-6f);
     }
 }
 

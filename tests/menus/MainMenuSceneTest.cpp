@@ -188,10 +188,10 @@ TEST(ShippedMenuLayout, FitsTheTitleAndFooterToTheScreenShape) {
         game.engine().setScreenSize(c.width, c.height);
         game.step(5);
         ASSERT_EQ(game.engine().activeSceneName(), SceneNames::mainMenu);
-        EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Title").transform.localScale.x, c.headerScale);
-        EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Footer").transform.localScale.y, c.headerScale);
+        EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Title").transform.localScale().x, c.headerScale);
+        EXPECT_FLOAT_EQ(game.at("Canvas/MainPage/Footer").transform.localScale().y, c.headerScale);
         // The sea behind the menu spans the camera's visible width.
         float visible = 2.0f * 6.4f * static_cast<float>(c.width) / static_cast<float>(c.height);
-        EXPECT_FLOAT_EQ(game.at("Background").transform.localScale.x, visible / 7.2f);
+        EXPECT_FLOAT_EQ(game.at("Background").transform.localScale().x, visible / 7.2f);
     }
 }

@@ -160,7 +160,7 @@ TEST_F(LoadButton, ActsAfterItsDelayWhilePulseAndClickStartAtThePress) {
     load("Portal", "Credits");
     w.engine().pressObject(b->thisTransform.get());
     w.step();
-    EXPECT_GT(w.at("Portal").transform.localScale.x, 2.0f) << "the pulse swells the button at once";
+    EXPECT_GT(w.at("Portal").transform.localScale().x, 2.0f) << "the pulse swells the button at once";
     bool clicked = false;
     for (const AudioEvent& e : w.engine().takeAudioEvents())
         clicked = clicked || (e.kind == AudioEvent::Kind::OneShot && e.clip && e.clip->name == "click");
@@ -178,7 +178,7 @@ TEST_F(LoadButton, OtherButtonWithoutALevelNameOnlyPulsesAndClicks) {
     pressAndWait();
     w.step(30);
     EXPECT_FALSE(w.engine().sceneLoadPending());
-    EXPECT_EQ(w.at("Portal").transform.localScale, (Vec3{2, 2, 2})) << "the pulse ends on the starting scale";
+    EXPECT_EQ(w.at("Portal").transform.localScale(), (Vec3{2, 2, 2})) << "the pulse ends on the starting scale";
 }
 
 TEST_F(LoadButton, DirectLoadsPickTheirScenes) {

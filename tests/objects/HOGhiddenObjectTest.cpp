@@ -93,13 +93,13 @@ protected:
 
 TEST_F(HiddenObjectTest, EntranceWaitsItsDelayAtZeroScaleThenPlaysTheIntro) {
     SceneObject* o = copy("Crab", false, 0.1f);
-    o->transform.localScale = {2, 2, 2};
+    o->transform.setLocalScale({2, 2, 2});
     w.step();
-    EXPECT_EQ(o->transform.localScale, (Vec3{0, 0, 0}));
+    EXPECT_EQ(o->transform.localScale(), (Vec3{0, 0, 0}));
     w.step(3);
-    EXPECT_EQ(o->transform.localScale, (Vec3{0, 0, 0}));
+    EXPECT_EQ(o->transform.localScale(), (Vec3{0, 0, 0}));
     w.step(3);
-    EXPECT_EQ(o->transform.localScale, (Vec3{2, 2, 2}));
+    EXPECT_EQ(o->transform.localScale(), (Vec3{2, 2, 2}));
     EXPECT_TRUE(o->get<Animation>()->isPlaying("Intro"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(HiddenObjectTest, NoDelayShowsAtFullSizeWithoutAnyClip) {
     HOGGameController::objectWiggle = true;
     SceneObject* o = copy("Crab", false, 0);
     w.step();
-    EXPECT_EQ(o->transform.localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(o->transform.localScale(), (Vec3{1, 1, 1}));
     EXPECT_FALSE(o->get<Animation>()->isPlaying());
 }
 
@@ -166,7 +166,7 @@ TEST_F(HiddenObjectTest, HintMarkerShowsTheWorldsEffectAndAnyFindRemovesIt) {
         SCOPED_TRACE(c.world);
         GeneralSettings::worldNumber = c.world;
         SceneObject* marked = copy("Crab", true, 0, {1.5f, -2, 4});
-        marked->transform.localScale = {0.7f, 0.7f, 1};
+        marked->transform.setLocalScale({0.7f, 0.7f, 1});
         SceneObject* other = copy("Crab", true, 0, {-1, 0, 0});
         w.step();
         const int disabledBefore = gc->disabled;
@@ -175,7 +175,7 @@ TEST_F(HiddenObjectTest, HintMarkerShowsTheWorldsEffectAndAnyFindRemovesIt) {
         SceneObject* marker = w.engine().find("FindObject(Clone)");
         ASSERT_NE(marker, nullptr);
         EXPECT_EQ(marker->transform.position(), (Vec3{1.5f, -2, -2}));
-        EXPECT_EQ(marker->transform.localScale, (Vec3{0.7f, 0.7f, 1}));
+        EXPECT_EQ(marker->transform.localScale(), (Vec3{0.7f, 0.7f, 1}));
         for (const char* name : {"Particle System1", "Particle System2", "Particle System3"})
             EXPECT_EQ(marker->findChild(name)->activeSelf(), std::string(name) == c.on) << name;
         EXPECT_EQ(gc->disabled, disabledBefore + 1);
@@ -204,10 +204,10 @@ TEST_F(HiddenObjectTest, HintMarkerShowsTheWorldsEffectAndAnyFindRemovesIt) {
 
 TEST_F(HiddenObjectTest, IconRotationTurnsOnlyTheScreenAxis) {
     SceneObject* o = copy("Crab", false);
-    o->transform.localEulerAngles = {10, 20, 30};
+    o->transform.setLocalEulerAngles({10, 20, 30});
     o->get<HOGhiddenObject>()->iconRotation = 45;
     o->sendMessage("SetIconRotation");
-    EXPECT_EQ(o->transform.localEulerAngles, (Vec3{10, 20, 45}));
+    EXPECT_EQ(o->transform.localEulerAngles(), (Vec3{10, 20, 45}));
 }
 
 } // namespace

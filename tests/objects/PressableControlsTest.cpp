@@ -53,24 +53,24 @@ TEST_F(ControlsTest, PulseSwellsThenShrinksInFixedStepsBackToTheExactScale) {
     SceneObject& b = w.at("Button");
     auto& owner = b.add<BackButtonScript>();
     owner.startRoutine(ClickEffect::pulse(&b));
-    EXPECT_NEAR(b.transform.localScale.x, 1.1f, 1e-6f);
-    EXPECT_NEAR(b.transform.localScale.y, 2.2f, 1e-6f);
-    EXPECT_NEAR(b.transform.localScale.z, 1.1f, 1e-6f);
+    EXPECT_NEAR(b.transform.localScale().x, 1.1f, 1e-6f);
+    EXPECT_NEAR(b.transform.localScale().y, 2.2f, 1e-6f);
+    EXPECT_NEAR(b.transform.localScale().z, 1.1f, 1e-6f);
     w.step();
-    EXPECT_NEAR(b.transform.localScale.x, 1.08f, 1e-5f);
-    EXPECT_NEAR(b.transform.localScale.y, 1.08f, 1e-5f) << "y follows x down";
-    EXPECT_NEAR(b.transform.localScale.z, 1.1f, 1e-6f);
+    EXPECT_NEAR(b.transform.localScale().x, 1.08f, 1e-5f);
+    EXPECT_NEAR(b.transform.localScale().y, 1.08f, 1e-5f) << "y follows x down";
+    EXPECT_NEAR(b.transform.localScale().z, 1.1f, 1e-6f);
     w.step(3);
-    EXPECT_NEAR(b.transform.localScale.x, 1.02f, 1e-5f);
+    EXPECT_NEAR(b.transform.localScale().x, 1.02f, 1e-5f);
     w.step(2);
-    EXPECT_EQ(b.transform.localScale, (Vec3{1, 2, 1}));
+    EXPECT_EQ(b.transform.localScale(), (Vec3{1, 2, 1}));
 }
 
 TEST_F(ControlsTest, PulseOnAFlatScaleSnapsBackAtOnce) {
     w.loadScene("S", json::array({{{"name", "Button"}, {"transform", {{"scale", {0, 1, 1}}}}}}));
     SceneObject& b = w.at("Button");
     b.add<BackButtonScript>().startRoutine(ClickEffect::pulse(&b));
-    EXPECT_EQ(b.transform.localScale, (Vec3{0, 1, 1}));
+    EXPECT_EQ(b.transform.localScale(), (Vec3{0, 1, 1}));
 }
 
 TEST_F(ControlsTest, ButtonFunctionSoundsPulsesAndCallsAfterItsDelay) {
@@ -107,14 +107,14 @@ TEST_F(ControlsTest, ButtonFunctionSoundsPulsesAndCallsAfterItsDelay) {
 
     press("Delayed");
     EXPECT_TRUE(SoundManagerScript::sourceOf(SoundManagerScript::Error)->isPlaying());
-    EXPECT_GT(w.at("Delayed").transform.localScale.x, 1.0f);
+    EXPECT_GT(w.at("Delayed").transform.localScale().x, 1.0f);
     EXPECT_EQ(probe->calls, 0);
     w.step(5);
     EXPECT_EQ(probe->calls, 1);
 
     press("GlassIcon");
     EXPECT_EQ(probe->calls, 2) << "no delay: called inside the press";
-    EXPECT_EQ(w.at("GlassIcon").transform.localScale, (Vec3{1, 1, 1})) << "the magnifier does not pulse";
+    EXPECT_EQ(w.at("GlassIcon").transform.localScale(), (Vec3{1, 1, 1})) << "the magnifier does not pulse";
 
     press("Silent");
     EXPECT_EQ(probe->calls, 2);

@@ -133,7 +133,7 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
     e().dontDestroyOnLoad(&rec);
     e().dontDestroyOnLoad(&w.at("Doomed"));
     w.step();
-    rec.transform.localPosition = {0, 0, 0};
+    rec.transform.setLocalPosition({0, 0, 0});
     auto* fp = rec.get<FrameProbe>();
     fp->startRoutine(fp->AfterFixedStep());
     fp->startRoutine(fp->NextFrame());
@@ -428,7 +428,7 @@ TEST_F(EngineTest, APressFindsControlsAndAreasWhereTheyAreNow) {
     ASSERT_EQ(e().hitTest({360, 640}, isUi), &w.at("Canvas/Button"));
 
     // Moved between frames: the press follows, for controls, areas and a new screen size.
-    w.at("Canvas/Button").get<RectTransform>()->anchoredPosition = {200, 0};
+    w.at("Canvas/Button").get<RectTransform>()->setAnchoredPosition({200, 0});
     w.at("Shell").transform.setPosition({2, 0, 0});
     w.step();
     EXPECT_EQ(e().hitTest({360, 640}, isUi), nullptr) << "neither is left at the middle";
@@ -442,7 +442,7 @@ TEST_F(EngineTest, APressFindsControlsAndAreasWhereTheyAreNow) {
     // A press that switches the control off leaves a second press of the same frame to the area under it.
     e().setScreenSize(720, 1280);
     w.at("Shell").transform.setPosition({0, 0, 0});
-    w.at("Canvas/Button").get<RectTransform>()->anchoredPosition = {0, 0};
+    w.at("Canvas/Button").get<RectTransform>()->setAnchoredPosition({0, 0});
     w.step();
     takeJournal();
     w.at("Canvas/Button").get<Button>()->addListener([&] { w.at("Canvas/Button").setActive(false); });

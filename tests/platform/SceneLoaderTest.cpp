@@ -44,8 +44,8 @@ TEST_F(SceneLoaderTest, AGoodFileBuildsItsObjectsFieldsAndReferences) {
     ASSERT_TRUE(w.engine().loadSceneNow("Good"));
     SceneObject& gc = w.at("GCIcons");
     EXPECT_EQ(gc.tag, "GameController");
-    EXPECT_EQ(gc.transform.localPosition, (Vec3{1, 2, 3}));
-    EXPECT_EQ(gc.transform.localScale, (Vec3{2, 2, 1}));
+    EXPECT_EQ(gc.transform.localPosition(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(gc.transform.localScale(), (Vec3{2, 2, 1}));
     auto* p = gc.get<Probe>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->label, "gc");
