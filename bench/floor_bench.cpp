@@ -78,8 +78,9 @@ void BM_Frame(benchmark::State& state) {
     perCopy(state, n);
 }
 
-// The shapes are made again from the poses (as after any frame), then the front-most circle under the point
-// wins.
+// The shapes are kept from press to press and made again from the poses only when a count of changes moved
+// since they were made (a frame that moves nothing leaves them); the press point is taken from the screen
+// into the world as a camera does, and the front-most circle under it wins.
 void BM_Press(benchmark::State& state) {
     std::vector<Copy> copies;
     for (int i = 0; i < 10; ++i)
@@ -98,15 +99,26 @@ void BM_Press(benchmark::State& state) {
         int copy;
     };
     std::vector<Shape> shapes;
-    const float px = copies[7].pose.x, py = copies[7].pose.y;
+    // A camera of half-height 5 at the origin on a 720 x 1280 screen, and the screen point of copy 7.
+    const float screenW = 720, screenH = 1280, halfH = 5, halfW = halfH * screenW / screenH;
+    float sx = (copies[7].pose.x / halfW + 1) * 0.5f * screenW,
+          sy = (copies[7].pose.y / halfH + 1) * 0.5f * screenH;
+    unsigned long long changes = 0, builtAt = ~0ull;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        shapes.clear();
-        for (std::size_t i = 0; i < copies.size(); ++i) {
-            const Pose& p = copies[i].pose;
-            shapes.push_back({p.x, p.y, copies[i].radius * std::fmax(std::fabs(p.sx), std::fabs(p.sy)), p.z,
-                              static_cast<int>(i)});
+        benchmark::DoNotOptimize(changes);
+        if (builtAt != changes) {
+            shapes.clear();
+            for (std::size_t i = 0; i < copies.size(); ++i) {
+                const Pose& p = copies[i].pose;
+                shapes.push_back({p.x, p.y, copies[i].radius * std::fmax(std::fabs(p.sx), std::fabs(p.sy)),
+                                  p.z, static_cast<int>(i)});
+            }
+            builtAt = changes;
         }
+        benchmark::DoNotOptimize(sx);
+        benchmark::DoNotOptimize(sy);
+        const float px = (sx / screenW * 2 - 1) * halfW, py = (sy / screenH * 2 - 1) * halfH;
         int best = -1;
         float bestZ = INFINITY;
         for (const Shape& s : shapes)

@@ -20,8 +20,9 @@ public:
     std::vector<ClipRef> clips;
     ClipRef clip = nullptr; ///< The default clip.
     bool playAutomatically = false;
-    ClipRef current = nullptr; ///< The clip playing (or last played).
-    double startTime = 0;      ///< Game time at which `current` started.
+    ClipRef current =
+        nullptr; ///< The clip playing (or last played); set by play() and stop(), which tell presses.
+    double startTime = 0; ///< Game time at which `current` started.
 
     void reflect(Reflector& r) override {
         r("clips", clips);

@@ -186,7 +186,8 @@ public:
     /// The UI object or press-area object a screen point would hit (for tools); nullptr if none.
     SceneObject* hitTest(Vec2 screen, bool& isUi) const { return presses.hitTest(screen, isUi); }
     /// Marks that what presses hit may have changed; tools call it after writing fields, and so does code
-    /// that writes plain fields a press depends on (a press area's radius, a canvas's sorting order).
+    /// that writes a plain field a press depends on (a press area's radius or offset, a control's raycast
+    /// flag, the camera's fixed roots). Transforms, rectangles, clips and activation mark it themselves.
     void layoutChanged() { presses.layoutChanged(); }
 
     // --- audio ---

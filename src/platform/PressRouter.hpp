@@ -33,8 +33,7 @@ public:
     bool clickUi(SceneObject* object);
     /// The UI object or press-area object a screen point would hit; nullptr if none.
     SceneObject* hitTest(Vec2 screen, bool& isUi) const;
-    /// Marks that what presses hit may have changed, for writes that bypass the setters that mark it
-    /// themselves (tools writing fields, plain fields of the camera, a canvas or a press area).
+    /// Marks that what presses hit may have changed (Engine::layoutChanged).
     void layoutChanged() { LayoutVersion::bump(); }
     /// The frame's input step: pointer events, queued presses, then the held press's drag.
     void run();

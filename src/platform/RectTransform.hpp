@@ -30,10 +30,15 @@ public:
     Vec2 sizeDelta() const { return size; }
     /// The point the rectangle is placed and scaled about, a share of its own size.
     Vec2 pivot() const { return pivotPoint; }
+    /// Sets the lower-left anchor.
     void setAnchorMin(Vec2 v) { write(minAnchor, v); }
+    /// Sets the upper-right anchor.
     void setAnchorMax(Vec2 v) { write(maxAnchor, v); }
+    /// Moves the pivot from the point the anchors give it, canvas units.
     void setAnchoredPosition(Vec2 v) { write(position, v); }
+    /// Sets the size beyond the anchors' span, canvas units.
     void setSizeDelta(Vec2 v) { write(size, v); }
+    /// Sets the point the rectangle is placed and scaled about.
     void setPivot(Vec2 v) { write(pivotPoint, v); }
     /// Sets the offsets of the lower-left and upper-right corners from their anchors.
     void setOffsets(Vec2 offsetMin, Vec2 offsetMax);
