@@ -72,11 +72,10 @@ void HOGGameController::ClearObjects() {
     for (SceneObject* copy : copies) {
         auto& body = copy->add<Rigidbody2D>();
         const float vx = rng.range(objectFallSpeedX.x, objectFallSpeedX.y);
-        body.velocity.x = vx;
         const float vy = rng.range(objectFallSpeedY.x, objectFallSpeedY.y);
-        body.velocity.y = vy;
+        body.setVelocity({vx, vy});
         const float spin = rng.range(objectRotateSpeed.x, objectRotateSpeed.y);
-        body.angularVelocity = spin;
+        body.setAngularVelocity(spin);
         engine().destroy(copy, clearedLifetime);
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/Check.hpp"
 #include "platform/TypeInfo.hpp"
 
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 namespace reef {
 
@@ -70,6 +73,32 @@ private:
     friend class FrameLists;
     friend class SceneObject;
     friend class Scheduler;
+    friend struct TypeInfo;
+    // The update walk calls a run of one type's components through one of these: a direct, inlinable
+    // call for a component of exactly type T, a virtual one for any other. The list is read by index
+    // each time, as an update may add to it. Every listed component has started by then (the start phase
+    // just before starts every live one), so the walk reads nothing of a component but what its update
+    // reads.
+    template <class T>
+    static void updateRun(std::vector<Component*>& list, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (Component* c = list[i]) {
+                checkStarted(*c);
+                static_cast<T*>(c)->T::update();
+            }
+    }
+    static void updateRunVirtual(std::vector<Component*>& list, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (Component* c = list[i]) {
+                checkStarted(*c);
+                c->update();
+            }
+    }
+    static void checkStarted([[maybe_unused]] const Component& c) {
+#ifndef NDEBUG
+        REEF_CHECK(c.started, "A component in the update walk has not started.");
+#endif
+    }
     SceneObject* owner = nullptr;
     bool enabledFlag = true;
     bool awoken = false;
@@ -120,6 +149,10 @@ template <class T> const TypeInfo& TypeInfo::of() {
         if constexpr (requires { T::resetStatics(); })
             t.resetStatics = &T::resetStatics;
         t.hasUpdate = detail::ownsUpdate<T>;
+        if constexpr (detail::ownsUpdate<T>) {
+            t.updateRun = &Component::updateRun<T>;
+            t.isExactly = [](const Component& c) { return typeid(c) == typeid(T); };
+        }
         t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
         t.hasDrag = detail::ownsDrag<T>;
         return t;

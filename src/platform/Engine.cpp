@@ -158,24 +158,7 @@ void Engine::runFixedSteps() {
         for (std::size_t i = 0; i < n; ++i)
             if (Component* c = lists.fixedList[i]; c && c->started)
                 c->fixedUpdate();
-        // Bodies of one parent share its world pose; a body that moves the cached parent or one of its
-        // ancestors drops it.
-        Rigidbody2D::ParentPose pose;
-        std::size_t nb = lists.bodies.size();
-        for (std::size_t i = 0; i < nb; ++i)
-            if (Rigidbody2D* b = lists.bodies[i]) {
-                b->integrate(clock.fixedDeltaTime, pose);
-                // Only a body with children can be an ancestor of the cached parent (a board's copies
-                // have none), so most bodies skip the walk up.
-                if (b->object().childCount() == 0)
-                    continue;
-                for (const SceneObject* a = pose.parent ? &pose.parent->object() : nullptr; a;
-                     a = a->parent())
-                    if (a == &b->object()) {
-                        pose = {};
-                        break;
-                    }
-            }
+        lists.bodies.step(clock.fixedDeltaTime);
         --updateWalkDepth;
         ++routines.fixedSteps;
         routines.afterFixedStep();
@@ -198,10 +181,7 @@ void Engine::runStartsAndUpdates() {
                                          [](Component* c) { return !c || c->started; }),
                           lists.startList.end());
     ++updateWalkDepth;
-    std::size_t n = lists.updateList.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = lists.updateList[i]; c && c->started)
-            c->update();
+    lists.runUpdates();
     --updateWalkDepth;
 }
 

@@ -47,11 +47,28 @@ template <class T> void removeAll(std::vector<T*>& list, T* member) {
 }
 } // namespace
 
+void FrameLists::runUpdates() {
+    // Only the slots filled before the walk: what an update adds waits for the next frame.
+    const std::size_t n = updateList.size();
+    for (std::size_t r = 0; r < updateRuns.size(); ++r) {
+        const UpdateRun run = updateRuns[r];
+        if (run.begin >= n)
+            break;
+        run.call(updateList, run.begin, std::min(run.end, n));
+    }
+}
+
 void FrameLists::addLive(Component* c) {
     const TypeInfo& t = c->type();
     if (t.hasUpdate && c->updateIndex < 0) {
         c->updateIndex = static_cast<std::int32_t>(updateList.size());
         updateList.push_back(c);
+        // A type derived from one with a record but without its own is called the virtual way.
+        const UpdateFn call = t.isExactly(*c) ? t.updateRun : &Component::updateRunVirtual;
+        if (!updateRuns.empty() && updateRuns.back().call == call)
+            updateRuns.back().end = updateList.size();
+        else
+            updateRuns.push_back({call, updateList.size() - 1, updateList.size()});
     }
     if (t.hasFixedUpdate && c->fixedIndex < 0) {
         c->fixedIndex = static_cast<std::int32_t>(fixedList.size());
@@ -84,11 +101,10 @@ void FrameLists::removeLive(Component* c) {
 }
 
 void FrameLists::addBody(Rigidbody2D* body) {
-    enlist(bodies, body, body->bodyIndex);
+    bodies.add(*body);
 }
 void FrameLists::removeBody(Rigidbody2D* body) {
-    if (unlist(bodies, body, body->bodyIndex))
-        dirty = true;
+    bodies.remove(*body);
 }
 void FrameLists::addArea(CircleCollider2D* area) {
     enlist(areas, area, area->areaIndex);
@@ -111,20 +127,14 @@ void FrameLists::removeCanvas(Canvas* canvas) {
 }
 
 void FrameLists::compact() {
+    bodies.compact();
     if (!dirty)
         return;
     dirty = false;
-    compactList(updateList, &Component::updateIndex);
+    compactUpdates();
     compactList(fixedList, &Component::fixedIndex);
     compactList(dragList, &Component::dragIndex);
     std::size_t out = 0;
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (Rigidbody2D* b = bodies[i]) {
-            b->bodyIndex = static_cast<std::int32_t>(out);
-            bodies[out++] = b;
-        }
-    bodies.resize(out);
-    out = 0;
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (CircleCollider2D* a = areas[i]) {
             a->areaIndex = static_cast<std::int32_t>(out);
@@ -133,8 +143,30 @@ void FrameLists::compact() {
     areas.resize(out);
 }
 
+void FrameLists::compactUpdates() {
+    // Run by run, so that each run keeps its way of being called; runs left next to each other join.
+    std::size_t out = 0, kept = 0;
+    for (const UpdateRun run : updateRuns) {
+        const std::size_t first = out;
+        for (std::size_t i = run.begin; i < run.end; ++i)
+            if (Component* c = updateList[i]) {
+                c->updateIndex = static_cast<std::int32_t>(out);
+                updateList[out++] = c;
+            }
+        if (out == first)
+            continue;
+        if (kept > 0 && updateRuns[kept - 1].call == run.call)
+            updateRuns[kept - 1].end = out;
+        else
+            updateRuns[kept++] = {run.call, first, out};
+    }
+    updateRuns.resize(kept);
+    updateList.resize(out);
+}
+
 void FrameLists::clear() {
     updateList.clear();
+    updateRuns.clear();
     fixedList.clear();
     dragList.clear();
     startList.clear();

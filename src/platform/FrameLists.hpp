@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/PhysicsBodies.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -12,18 +14,20 @@ class EventSystem;
 class Rigidbody2D;
 
 /// The engine's lists of what each part of the frame visits: live components by callback (update, fixed
-/// update, drag, start) and the bodies, press areas, event systems, cameras and canvases in the world.
-/// Components, bodies and areas keep their index in their list, so leaving costs nothing; the emptied
-/// slots are squeezed out once a frame.
+/// update, drag, start) and the bodies (with the motion the physics step walks), press areas, event systems,
+/// cameras and canvases in the world. Components, bodies and areas keep their index in their list, so leaving
+/// costs nothing; the emptied slots are squeezed out once a frame.
 class FrameLists {
 public:
     std::vector<Component*> updateList, fixedList, dragList, startList;
-    std::vector<Rigidbody2D*> bodies;
+    PhysicsBodies bodies;
     std::vector<CircleCollider2D*> areas;
     std::vector<EventSystem*> systems;
     std::vector<Camera*> cameras;  ///< Live cameras, in the order they came on.
     std::vector<Canvas*> canvases; ///< Created canvases, active or not, until destroyed.
 
+    /// Calls update() on the started components of the update list as it stands now, in its order.
+    void runUpdates();
     /// Enters a component that came on into the lists of the callbacks its type has.
     void addLive(Component* c);
     /// Takes a component out of every callback list.
@@ -42,6 +46,14 @@ public:
     void clear();
 
 private:
+    using UpdateFn = void (*)(std::vector<Component*>& list, std::size_t begin, std::size_t end);
+    /// Consecutive slots of the update list whose components share one way of being called.
+    struct UpdateRun {
+        UpdateFn call;
+        std::size_t begin, end;
+    };
+    std::vector<UpdateRun> updateRuns; ///< Cover the update list from its first slot to its last.
+    void compactUpdates();
     bool dirty = false;
 };
 

@@ -44,6 +44,11 @@ struct TypeInfo {
     void (*reflectStatics)(Reflector&) = nullptr; ///< Class-wide fields, or nullptr.
     void (*resetStatics)() = nullptr;             ///< Restores class-wide fields to their initial values.
     bool hasUpdate = false;
+    /// Calls update() on the started components in list[begin, end), each of exactly this type, without a
+    /// virtual call per component (types with an update only).
+    void (*updateRun)(std::vector<Component*>& list, std::size_t begin, std::size_t end) = nullptr;
+    /// True when `c` is of exactly this type, not of one derived from it that has no record of its own.
+    bool (*isExactly)(const Component& c) = nullptr;
     bool hasFixedUpdate = false;
     bool hasDrag = false;
     /// Whether its fields can point at scene objects (-1 until the engine first copies one).

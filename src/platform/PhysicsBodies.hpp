@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/Math.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace reef {
+
+class Rigidbody2D;
+class SceneObject;
+class Transform;
+
+/// What the physics step moves a body by.
+struct BodyMotion {
+    Vec2 velocity;             ///< World units per second.
+    float angularVelocity = 0; ///< Degrees per second about the screen axis.
+    float gravityScale = 1;
+    bool isKinematic = false; ///< Kinematic bodies ignore gravity.
+};
+
+/// The live bodies of the world in the order they came on, each with its motion, in one dense array that the
+/// physics step walks; the step writes the new poses to the bodies' transforms. A body's motion lives here
+/// while it is listed and in the body itself otherwise.
+class PhysicsBodies {
+public:
+    PhysicsBodies() = default;
+    PhysicsBodies(const PhysicsBodies&) = delete;
+    PhysicsBodies& operator=(const PhysicsBodies&) = delete;
+    ~PhysicsBodies();
+
+    /// Lists `body` (once) with its motion.
+    void add(Rigidbody2D& body);
+    /// Takes `body` off the list, handing its motion back to it; its slot is emptied until compact().
+    void remove(Rigidbody2D& body);
+    /// The listed motion of `body`, or nullptr when it is not listed here.
+    BodyMotion* motionOf(const Rigidbody2D& body);
+    /// Advances every listed body by `dt` seconds.
+    void step(float dt);
+    /// Squeezes out the emptied slots, when anything left since the last time.
+    void compact();
+    /// Hands every listed body its motion back and empties the list.
+    void clear();
+
+private:
+    struct Slot {
+        BodyMotion motion;
+        Rigidbody2D* body; ///< nullptr once the body left.
+        SceneObject* object;
+    };
+    /// The last parent pose the step worked out; bodies of one parent share it.
+    struct ParentPose {
+        const Transform* parent = nullptr;
+        bool unrotated = false;
+        Vec3 position, scale;
+    };
+    static void move(Slot& s, float dt, ParentPose& cache);
+    std::vector<Slot> slots;
+    bool dirty = false;
+};
+
+} // namespace reef
