@@ -194,6 +194,7 @@ void Engine::reparent(SceneObject& child, SceneObject* parent) {
     else
         removeFrom(sceneRoots);
     child.parentObject = parent;
+    lists.bodies.reparented(child);
     if (parent) {
         parent->childList.push_back(&child);
         child.survivor = false;

@@ -6,6 +6,7 @@
 namespace reef {
 
 namespace {
+constexpr std::size_t prefetchAhead = 8;
 Vec3 mul3(Vec3 a, Vec3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
@@ -20,7 +21,7 @@ void PhysicsBodies::add(Rigidbody2D& body) {
         return;
     body.listedIn = this;
     body.bodyIndex = static_cast<std::int32_t>(slots.size());
-    slots.push_back({body.own, &body, &body.object()});
+    slots.push_back({body.own, &body, &body.object(), body.object().parent()});
 }
 
 void PhysicsBodies::remove(Rigidbody2D& body) {
@@ -43,55 +44,88 @@ BodyMotion* PhysicsBodies::motionOf(const Rigidbody2D& body) {
     return &slots[static_cast<std::size_t>(i)].motion;
 }
 
-void PhysicsBodies::move(Slot& s, float dt, ParentPose& cache) {
-    BodyMotion& m = s.motion;
-    Transform& t = s.object->transform;
-    const SceneObject* parentObject = s.object->parent();
-    if (!m.isKinematic)
-        m.velocity.y += Rigidbody2D::gravity * m.gravityScale * dt;
-    if (!parentObject) {
-        // A root's world position is its local one.
-        const Vec3 p = t.localPosition;
-        t.localPosition = {p.x + m.velocity.x * dt, p.y + m.velocity.y * dt, p.z};
-    } else {
-        const Transform* parent = &parentObject->transform;
-        if (cache.parent != parent) {
-            cache.parent = parent;
-            cache.unrotated = parent->unrotatedWorldPose(cache.position, cache.scale);
+void PhysicsBodies::reparented(const SceneObject& object) {
+    if (slots.empty())
+        return;
+    for (const auto& c : object.components())
+        if (auto* b = dynamic_cast<Rigidbody2D*>(c.get()); b && motionOf(*b))
+            slots[static_cast<std::size_t>(b->bodyIndex)].parent = object.parent();
+}
+
+void PhysicsBodies::ParentPose::fill(const SceneObject& parentObject) {
+    parent = &parentObject;
+    unrotated = parentObject.transform.unrotatedWorldPose(position, scale);
+    depth = 0;
+    for (const SceneObject* a = &parentObject; a; a = a->parent()) {
+        if (depth == maxDepth) {
+            depth = 0;
+            return;
         }
-        if (cache.unrotated) {
-            // The sums of position() and setPosition() for an unrotated parent, in the same order.
-            const Vec3 at = cache.position + mul3(cache.scale, t.localPosition);
-            const Vec3 to{at.x + m.velocity.x * dt, at.y + m.velocity.y * dt, at.z};
-            const Vec3 d = to - cache.position;
-            const Vec3 sc = cache.scale;
-            t.localPosition = {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y,
-                               sc.z != 0 ? d.z / sc.z : d.z};
-        } else {
-            const Vec3 p = t.position();
-            t.setPosition({p.x + m.velocity.x * dt, p.y + m.velocity.y * dt, p.z});
-        }
+        line[depth++] = a;
     }
-    if (m.angularVelocity != 0)
-        t.localEulerAngles.z += m.angularVelocity * dt;
+}
+
+bool PhysicsBodies::ParentPose::onLine(const SceneObject& object) const {
+    if (depth == 0)
+        return object.childCount() != 0;
+    for (int i = 0; i < depth; ++i)
+        if (line[i] == &object)
+            return true;
+    return false;
+}
+
+void PhysicsBodies::moveUnderParent(Slot& s, float dx, float dy, ParentPose& cache) {
+    Transform& t = s.object->transform;
+    if (cache.parent != s.parent)
+        cache.fill(*s.parent);
+    if (cache.unrotated) {
+        // The sums of position() and setPosition() for an unrotated parent, in the same order.
+        const Vec3 at = cache.position + mul3(cache.scale, t.localPosition);
+        const Vec3 to{at.x + dx, at.y + dy, at.z};
+        const Vec3 d = to - cache.position;
+        const Vec3 sc = cache.scale;
+        t.localPosition = {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y,
+                           sc.z != 0 ? d.z / sc.z : d.z};
+    } else {
+        const Vec3 p = t.position();
+        t.setPosition({p.x + dx, p.y + dy, p.z});
+    }
 }
 
 void PhysicsBodies::step(float dt) {
-    // Moving a transform calls nothing back, so no body joins or leaves during the walk.
+    // Moving a transform calls nothing back, so no body joins or leaves during the walk. Per body the walk
+    // reads its slot and writes its object's transform; a root's world position is its local one.
     ParentPose pose;
-    for (Slot& s : slots) {
+    const std::size_t n = slots.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The transforms lie wherever their objects were made: asking for one a few bodies ahead lets the
+        // step wait for many at once instead of for each in turn.
+        if (i + prefetchAhead < n)
+            __builtin_prefetch(&slots[i + prefetchAhead].object->transform, 1);
+        Slot& s = slots[i];
         if (!s.body)
             continue;
-        move(s, dt, pose);
-        // A body that moves the cached parent or one of its ancestors drops it. Only a body with children
-        // can be one (a board's copies have none), so most bodies skip the walk up.
-        if (!pose.parent || s.object->childCount() == 0)
-            continue;
-        for (const SceneObject* a = &pose.parent->object(); a; a = a->parent())
-            if (a == s.object) {
-                pose = {};
-                break;
-            }
+        BodyMotion& m = s.motion;
+        // The velocity is used as the two numbers it is: read back whole just after one half was written,
+        // it would wait for that write to reach the cache.
+        const float vx = m.velocity.x;
+        float vy = m.velocity.y;
+        if (!m.isKinematic) {
+            vy += Rigidbody2D::gravity * m.gravityScale * dt;
+            m.velocity.y = vy;
+        }
+        Transform& t = s.object->transform;
+        if (!s.parent) {
+            const Vec3 p = t.localPosition;
+            t.localPosition = {p.x + vx * dt, p.y + vy * dt, p.z};
+        } else {
+            moveUnderParent(s, vx * dt, vy * dt, pose);
+        }
+        if (m.angularVelocity != 0)
+            t.localEulerAngles.z += m.angularVelocity * dt;
+        // A body that moves the cached parent or one of its ancestors drops it.
+        if (pose.parent && pose.onLine(*s.object))
+            pose = {};
     }
 }
 

@@ -34,6 +34,8 @@ public:
     void remove(Rigidbody2D& body);
     /// The listed motion of `body`, or nullptr when it is not listed here.
     BodyMotion* motionOf(const Rigidbody2D& body);
+    /// Notes that `object` has a new parent (the step keeps each body's parent with its motion).
+    void reparented(const SceneObject& object);
     /// Advances every listed body by `dt` seconds.
     void step(float dt);
     /// Squeezes out the emptied slots, when anything left since the last time.
@@ -44,16 +46,24 @@ public:
 private:
     struct Slot {
         BodyMotion motion;
-        Rigidbody2D* body; ///< nullptr once the body left.
-        SceneObject* object;
+        Rigidbody2D* body;         ///< nullptr once the body left.
+        SceneObject* object;       ///< The body's object, whose transform the step moves.
+        const SceneObject* parent; ///< The object's parent, kept here so that the step reads one line of it.
     };
-    /// The last parent pose the step worked out; bodies of one parent share it.
+    /// The last parent pose the step worked out, and the parent's line of ancestors; bodies of one parent
+    /// share it until a body on that line moves.
     struct ParentPose {
-        const Transform* parent = nullptr;
+        static constexpr int maxDepth = 64;
+        const SceneObject* parent = nullptr;
         bool unrotated = false;
         Vec3 position, scale;
+        const SceneObject* line[maxDepth];
+        int depth = 0; ///< 0 when the line is too long to keep: then every body with children drops it.
+        void fill(const SceneObject& parentObject);
+        bool onLine(const SceneObject& object) const;
     };
-    static void move(Slot& s, float dt, ParentPose& cache);
+    /// Moves a body with a parent by (dx, dy) in the world.
+    static void moveUnderParent(Slot& s, float dx, float dy, ParentPose& cache);
     std::vector<Slot> slots;
     bool dirty = false;
 };
