@@ -17,6 +17,7 @@
 #include "platform/TemplateRef.hpp"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -278,6 +279,10 @@ private:
     };
     std::vector<ObjectRef> destroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
+    // The list is walked only when one of them is due, or when it has doubled since the last walk (to drop
+    // those whose object went otherwise): a board of cleared copies waits its 3 s without a walk a frame.
+    double nextDelayedDue = std::numeric_limits<double>::infinity();
+    std::size_t delayedAtLastWalk = 0;
     std::vector<Component*> componentDestroyQueue;
     std::vector<SceneObject*> doomed;       ///< Destroyed trees, freed by sweep().
     std::vector<SceneObject*> sweepParents; ///< Parents with destroyed children still in their lists.

@@ -7,6 +7,7 @@
 #include "platform/Rigidbody2D.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace reef {
 
@@ -216,6 +217,7 @@ void Engine::destroy(SceneObject* object, float delay) {
         destroyQueue.push_back(ObjectRef(object));
     } else {
         delayedDestroys.push_back({ObjectRef(object), clock.time + delay});
+        nextDelayedDue = std::min(nextDelayedDue, clock.time + delay);
     }
 }
 
@@ -414,20 +416,25 @@ void Engine::endComponent(Component& c, bool freeFramesNow) {
 
 void Engine::runDestroys() {
     // One pass: due ones join the queue, and those whose object is gone leave the list.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < delayedDestroys.size(); ++i) {
-        DelayedDestroy& d = delayedDestroys[i];
-        if (!d.object)
-            continue;
-        if (clock.time + 1e-5 >= d.due) {
-            destroyQueue.push_back(d.object);
-            continue;
+    if (clock.time + 1e-5 >= nextDelayedDue || delayedDestroys.size() > 2 * delayedAtLastWalk + 64) {
+        std::size_t kept = 0;
+        nextDelayedDue = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < delayedDestroys.size(); ++i) {
+            DelayedDestroy& d = delayedDestroys[i];
+            if (!d.object)
+                continue;
+            if (clock.time + 1e-5 >= d.due) {
+                destroyQueue.push_back(d.object);
+                continue;
+            }
+            nextDelayedDue = std::min(nextDelayedDue, d.due);
+            if (kept != i)
+                delayedDestroys[kept] = d;
+            ++kept;
         }
-        if (kept != i)
-            delayedDestroys[kept] = d;
-        ++kept;
+        delayedDestroys.resize(kept);
+        delayedAtLastWalk = kept;
     }
-    delayedDestroys.resize(kept);
     // The queues are swapped into kept buffers, so a quiet frame allocates nothing.
     dyingComponents.clear();
     dyingComponents.swap(componentDestroyQueue);
@@ -468,6 +475,8 @@ void Engine::clear() {
     lists.clear();
     destroyQueue.clear();
     delayedDestroys.clear();
+    nextDelayedDue = std::numeric_limits<double>::infinity();
+    delayedAtLastWalk = 0;
     componentDestroyQueue.clear();
     hostInbox.clear();
     presses.clear();

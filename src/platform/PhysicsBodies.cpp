@@ -74,18 +74,24 @@ bool PhysicsBodies::ParentPose::onLine(const SceneObject& object) const {
     return false;
 }
 
+namespace {
+// The sums of position() and setPosition() for an unrotated parent, in the same order.
+inline void moveInUnrotated(Transform& t, float dx, float dy, Vec3 parentPosition, Vec3 parentScale) {
+    const Vec3 at = parentPosition + mul3(parentScale, t.localPosition);
+    const Vec3 to{at.x + dx, at.y + dy, at.z};
+    const Vec3 d = to - parentPosition;
+    const Vec3 sc = parentScale;
+    t.localPosition = {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y,
+                       sc.z != 0 ? d.z / sc.z : d.z};
+}
+} // namespace
+
 void PhysicsBodies::moveUnderParent(Slot& s, float dx, float dy, ParentPose& cache) {
     Transform& t = s.object->transform;
     if (cache.parent != s.parent)
         cache.fill(*s.parent);
     if (cache.unrotated) {
-        // The sums of position() and setPosition() for an unrotated parent, in the same order.
-        const Vec3 at = cache.position + mul3(cache.scale, t.localPosition);
-        const Vec3 to{at.x + dx, at.y + dy, at.z};
-        const Vec3 d = to - cache.position;
-        const Vec3 sc = cache.scale;
-        t.localPosition = {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y,
-                           sc.z != 0 ? d.z / sc.z : d.z};
+        moveInUnrotated(t, dx, dy, cache.position, cache.scale);
     } else {
         const Vec3 p = t.position();
         t.setPosition({p.x + dx, p.y + dy, p.z});
@@ -118,13 +124,16 @@ void PhysicsBodies::step(float dt) {
         if (!s.parent) {
             const Vec3 p = t.localPosition;
             t.localPosition = {p.x + vx * dt, p.y + vy * dt, p.z};
+        } else if (s.parent == pose.parent && pose.unrotated) {
+            moveInUnrotated(t, vx * dt, vy * dt, pose.position, pose.scale);
         } else {
             moveUnderParent(s, vx * dt, vy * dt, pose);
         }
         if (m.angularVelocity != 0)
             t.localEulerAngles.z += m.angularVelocity * dt;
-        // A body that moves the cached parent or one of its ancestors drops it.
-        if (pose.parent && pose.onLine(*s.object))
+        // A body that moves the cached parent or one of its ancestors drops it; a child of the cached parent
+        // is neither.
+        if (pose.parent && s.parent != pose.parent && pose.onLine(*s.object))
             pose = {};
     }
 }
