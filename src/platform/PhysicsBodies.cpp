@@ -77,12 +77,12 @@ bool PhysicsBodies::ParentPose::onLine(const SceneObject& object) const {
 namespace {
 // The sums of position() and setPosition() for an unrotated parent, in the same order.
 inline void moveInUnrotated(Transform& t, float dx, float dy, Vec3 parentPosition, Vec3 parentScale) {
-    const Vec3 at = parentPosition + mul3(parentScale, t.localPosition);
+    const Vec3 at = parentPosition + mul3(parentScale, t.localPosition());
     const Vec3 to{at.x + dx, at.y + dy, at.z};
     const Vec3 d = to - parentPosition;
     const Vec3 sc = parentScale;
-    t.localPosition = {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y,
-                       sc.z != 0 ? d.z / sc.z : d.z};
+    t.setLocalPosition(
+        {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y, sc.z != 0 ? d.z / sc.z : d.z});
 }
 } // namespace
 
@@ -122,15 +122,18 @@ void PhysicsBodies::step(float dt) {
         }
         Transform& t = s.object->transform;
         if (!s.parent) {
-            const Vec3 p = t.localPosition;
-            t.localPosition = {p.x + vx * dt, p.y + vy * dt, p.z};
+            const Vec3 p = t.localPosition();
+            t.setLocalPosition({p.x + vx * dt, p.y + vy * dt, p.z});
         } else if (s.parent == pose.parent && pose.unrotated) {
             moveInUnrotated(t, vx * dt, vy * dt, pose.position, pose.scale);
         } else {
             moveUnderParent(s, vx * dt, vy * dt, pose);
         }
-        if (m.angularVelocity != 0)
-            t.localEulerAngles.z += m.angularVelocity * dt;
+        if (m.angularVelocity != 0) {
+            Vec3 e = t.localEulerAngles();
+            e.z += m.angularVelocity * dt;
+            t.setLocalEulerAngles(e);
+        }
         // A body that moves the cached parent or one of its ancestors drops it; a child of the cached parent
         // is neither.
         if (pose.parent && s.parent != pose.parent && pose.onLine(*s.object))

@@ -72,9 +72,9 @@ TEST_F(PhysicsBodiesTest, BodiesMoveInWorldUnitsUnderAnyParent) {
         SceneObject* parent = nullptr;
         if (c.parented) {
             parent = e().createObject("Parent");
-            parent->transform.localPosition = {4, -2, 0};
-            parent->transform.localScale = c.parentScale;
-            parent->transform.localEulerAngles = c.parentEuler;
+            parent->transform.setLocalPosition({4, -2, 0});
+            parent->transform.setLocalScale(c.parentScale);
+            parent->transform.setLocalEulerAngles(c.parentEuler);
         }
         SceneObject* o = e().createObject("Stone", parent);
         o->transform.setPosition({1, 2, 0});
@@ -86,7 +86,7 @@ TEST_F(PhysicsBodiesTest, BodiesMoveInWorldUnitsUnderAnyParent) {
         w.step(10, dt);
         expectNear(o->transform.position(),
                    expectedAfter(start, {1.5f, 2}, c.kinematic ? 0 : c.gravityScale, 10), "position");
-        EXPECT_NEAR(o->transform.localEulerAngles.z, 18, 1e-3f);
+        EXPECT_NEAR(o->transform.localEulerAngles().z, 18, 1e-3f);
         e().destroy(parent ? parent : o);
         w.step(1, 0);
     }
@@ -94,8 +94,8 @@ TEST_F(PhysicsBodiesTest, BodiesMoveInWorldUnitsUnderAnyParent) {
 
 TEST_F(PhysicsBodiesTest, ABodyMovedToAnotherParentWhileFallingKeepsItsWorldPath) {
     SceneObject* parent = e().createObject("Parent");
-    parent->transform.localPosition = {3, 4, 0};
-    parent->transform.localScale = {2, 2, 1};
+    parent->transform.setLocalPosition({3, 4, 0});
+    parent->transform.setLocalScale({2, 2, 1});
     SceneObject* o = e().createObject("Stone");
     body(o, {1, 0});
     w.step(5, dt);
