@@ -143,14 +143,21 @@ void BM_Build(benchmark::State& state) {
     makeWorld(e);
     e.step(frame);
     std::vector<SceneObject*> made;
+    long long allocations = 0;
     for (auto _ : state) {
+        const long long before = Allocations::count();
+        Allocations::setCounting(true);
         made = placeCopies(e, "Crab", n);
         e.step(frame);
+        Allocations::setCounting(false);
+        allocations += Allocations::count() - before;
         state.PauseTiming();
         destroyAll(e, made);
         state.ResumeTiming();
     }
     perCopy(state, n);
+    state.counters["allocsPerCopy"] =
+        static_cast<double>(allocations) / static_cast<double>(n) / static_cast<double>(state.iterations());
 }
 
 // One frame of N copies whose behaviour has a frame callback.

@@ -185,7 +185,7 @@ TrialResult BalanceTrial::play(int world, int level, std::uint32_t seed) {
     // Each hidden copy (found ones go away in a later frame) and its chance to be spotted.
     std::vector<std::pair<ObjectRef, float>> copies;
     const draw::Frame& frame = builder.build(e);
-    for (SceneObject* o : area ? area->children() : std::vector<SceneObject*>{}) {
+    for (SceneObject* o : area ? area->children() : ChildList{}) {
         Component* h = o->component(HOGhiddenObject::typeName);
         if (!h)
             continue;

@@ -68,7 +68,7 @@ void HOGGameController::ClearObjects() {
         return;
     Random& rng = engine().random();
     // Copy the list: nothing leaves it here, but the walk must not depend on that.
-    const std::vector<SceneObject*> copies = edgeTop->children();
+    const std::vector<SceneObject*> copies(edgeTop->children().begin(), edgeTop->children().end());
     for (SceneObject* copy : copies) {
         auto& body = copy->add<Rigidbody2D>();
         const float vx = rng.range(objectFallSpeedX.x, objectFallSpeedX.y);

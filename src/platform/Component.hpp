@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Check.hpp"
+#include "platform/ObjectPool.hpp"
 #include "platform/TypeInfo.hpp"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class Transform;
 
 /// Base of everything attached to a scene object: the engine's components and the game's behaviours.
 /// Callbacks run in the order written down in Engine::step.
-class Component {
+class Component : public PoolAllocated {
 public:
     virtual ~Component() = default;
 

@@ -298,6 +298,10 @@ private:
     std::vector<HostMessage> inboxNow;
     std::vector<Component*> dyingComponents;
     std::vector<ObjectRef> dyingObjects;
+    // Kept buffers of copying and destroying, so that a copy allocates only its own parts.
+    std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;
+    std::vector<SceneObject*> treeStack;     ///< For walks of a tree that run no callbacks.
+    std::vector<Component*> spareComponents; ///< Lent to walks that run callbacks (see Borrowed).
 
     friend class HitShapes;
     friend class PressRouter;

@@ -75,6 +75,23 @@ bool mayPointAtObjects(Component& c) {
     }
     return t.holdsRefs != 0;
 }
+
+// Lends a kept buffer to a walk that may run callbacks; a callback that needs one too gets a fresh one, and
+// the larger goes back.
+class Borrowed {
+public:
+    explicit Borrowed(std::vector<Component*>& home) : home(home), list(std::move(home)) { list.clear(); }
+    ~Borrowed() {
+        if (list.capacity() > home.capacity()) {
+            list.clear();
+            home = std::move(list);
+        }
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    std::vector<Component*>& home;
+    std::vector<Component*> list;
+};
 } // namespace
 
 // --- objects ---
@@ -102,9 +119,9 @@ SceneObject* Engine::adopt(std::unique_ptr<SceneObject> root) {
 }
 
 void Engine::enterWorld(SceneObject* root) {
-    // Sized for a usual copy at once rather than grown step by step.
-    std::vector<SceneObject*> stack;
-    stack.reserve(16);
+    // No callback runs in this walk, so the kept stack serves it.
+    std::vector<SceneObject*>& stack = treeStack;
+    stack.clear();
     stack.push_back(root);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -114,11 +131,11 @@ void Engine::enterWorld(SceneObject* root) {
         for (SceneObject* c : o->childList)
             stack.push_back(c);
     }
-    std::vector<Component*> enabled, disabled;
-    enabled.reserve(32);
+    Borrowed enabled(spareComponents);
+    std::vector<Component*> disabled;
     bool parentActive = root->parentObject ? root->parentObject->hierarchyActive : true;
-    root->refreshActive(parentActive, enabled, disabled);
-    applyActivation(enabled, disabled);
+    root->refreshActive(parentActive, enabled.list, disabled);
+    applyActivation(enabled.list, disabled);
 }
 
 SceneObject* Engine::cloneTree(const SceneObject& from,
@@ -143,8 +160,9 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
 }
 
 SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
-    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
-    map.reserve(16);
+    // Copying runs no callbacks, so one kept map serves every copy.
+    std::vector<std::pair<const SceneObject*, SceneObject*>>& map = copyMap;
+    map.clear();
     SceneObject* copy = cloneTree(original, map);
     copy->name += "(Clone)";
     RemapRefs remap(map);
@@ -183,7 +201,7 @@ void Engine::reparent(SceneObject& child, SceneObject* parent) {
     if (child.gone || (parent && parent->gone))
         return;
     presses.layoutChanged();
-    auto removeFrom = [&](std::vector<SceneObject*>& list) {
+    auto removeFrom = [&](auto& list) {
         auto it = std::find(list.begin(), list.end(), &child);
         if (it != list.end())
             list.erase(it);
@@ -317,8 +335,11 @@ void Engine::unregisterArea(CircleCollider2D* area) {
 
 void Engine::destroyNow(SceneObject* object) {
     presses.layoutChanged();
-    std::vector<Component*> all;
-    std::vector<SceneObject*> stack{object};
+    Borrowed borrowed(spareComponents);
+    std::vector<Component*>& all = borrowed.list;
+    std::vector<SceneObject*>& stack = treeStack;
+    stack.clear();
+    stack.push_back(object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -345,7 +366,9 @@ void Engine::destroyNow(SceneObject* object) {
 void Engine::retire(SceneObject* object) {
     // Hidden at once (handles read as gone, walks and lookups pass it by) and removed in sweep(): erasing
     // each of a board's copies from its parent's list would move the rest of the list every time.
-    std::vector<SceneObject*> stack{object};
+    std::vector<SceneObject*>& stack = treeStack;
+    stack.clear();
+    stack.push_back(object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();

@@ -3,11 +3,12 @@
 #include "platform/Check.hpp"
 #include "platform/Log.hpp"
 
+#include <span>
+
 namespace reef {
 
-SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg);
-SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg,
-                       const std::vector<SceneObject*>* more);
+SceneObject* findAmong(std::span<SceneObject* const> list, std::string_view seg,
+                       std::span<SceneObject* const> more);
 
 // --- scenes ---
 
@@ -175,7 +176,7 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 SceneObject* Engine::findByPath(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    SceneObject* root = findAmong(sceneRoots, first, &survivorRoots);
+    SceneObject* root = findAmong(sceneRoots, first, survivorRoots);
     if (!root || slash == std::string_view::npos)
         return root;
     return root->findChild(path.substr(slash + 1));

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Coro.hpp"
+#include "platform/ObjectPool.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -16,7 +17,8 @@ enum class WaitKind { None, Seconds, FixedStep, Frame, Routine };
 /// its first wait, inside the caller's step.
 class Routine {
 public:
-    struct promise_type {
+    /// Its frame comes from ObjectPool: a board of copies starts an entrance routine each.
+    struct promise_type : PoolAllocated {
         WaitKind wait = WaitKind::None;
         double wakeTime = 0;         ///< Game time at which a Seconds wait is over.
         std::uint64_t waitFrame = 0; ///< Frame in which the wait began.

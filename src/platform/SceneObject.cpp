@@ -3,6 +3,7 @@
 #include "platform/Engine.hpp"
 
 #include <charconv>
+#include <span>
 
 namespace reef {
 
@@ -66,16 +67,14 @@ std::string_view segmentName(std::string_view seg, int& index) {
 }
 } // namespace
 
-SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg,
-                       const std::vector<SceneObject*>* more) {
+SceneObject* findAmong(std::span<SceneObject* const> list, std::string_view seg,
+                       std::span<SceneObject* const> more) {
     int index = -1;
     std::string_view want = segmentName(seg, index);
     int seen = 0;
     // Roots count [N] across the scene's roots and then the survivors', as path() writes them.
-    for (const auto* l : {&list, more}) {
-        if (!l)
-            continue;
-        for (SceneObject* c : *l) {
+    for (auto l : {list, more}) {
+        for (SceneObject* c : l) {
             if (c->isGone())
                 continue;
             if (c->name == want) {
@@ -87,16 +86,11 @@ SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view s
     }
     // A name that really ends in brackets.
     if (index >= 0)
-        for (const auto* l : {&list, more})
-            if (l)
-                for (SceneObject* c : *l)
-                    if (!c->isGone() && c->name == seg)
-                        return c;
+        for (auto l : {list, more})
+            for (SceneObject* c : l)
+                if (!c->isGone() && c->name == seg)
+                    return c;
     return nullptr;
-}
-
-SceneObject* findAmong(const std::vector<SceneObject*>& list, std::string_view seg) {
-    return findAmong(list, seg, nullptr);
 }
 
 SceneObject* SceneObject::findChild(std::string_view path) const {
@@ -104,29 +98,31 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
     while (!path.empty() && at) {
         auto slash = path.find('/');
         std::string_view seg = path.substr(0, slash);
-        at = findAmong(at->childList, seg);
+        at = findAmong(at->childList, seg, {});
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return const_cast<SceneObject*>(at);
 }
 
 std::size_t SceneObject::siblingIndex() const {
-    const std::vector<SceneObject*>* list = nullptr;
     std::vector<SceneObject*> roots;
-    if (parentObject) {
-        list = &parentObject->childList;
-    } else {
+    if (!parentObject)
         roots = world->roots();
-        list = &roots;
-    }
-    for (std::size_t i = 0; i < list->size(); ++i)
-        if ((*list)[i] == this)
+    std::span<SceneObject* const> list = parentObject ? std::span<SceneObject* const>(parentObject->childList)
+                                                      : std::span<SceneObject* const>(roots);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == this)
             return i;
     return 0;
 }
 
 std::string SceneObject::path() const {
-    std::vector<SceneObject*> siblings = parentObject ? parentObject->childList : world->roots();
+    std::vector<SceneObject*> roots;
+    if (!parentObject)
+        roots = world->roots();
+    std::span<SceneObject* const> siblings = parentObject
+                                                 ? std::span<SceneObject* const>(parentObject->childList)
+                                                 : std::span<SceneObject* const>(roots);
     int sameBefore = 0, same = 0;
     bool passed = false;
     for (SceneObject* s : siblings) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Component.hpp"
 #include "platform/MessageArg.hpp"
+#include "platform/ObjectPool.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/Transform.hpp"
 
@@ -15,8 +16,13 @@ namespace reef {
 
 class Engine;
 
+/// An object's children, in order.
+using ChildList = std::vector<SceneObject*, PoolAllocator<SceneObject*>>;
+/// An object's components, in the order they were added.
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
 /// A named node of the scene tree with a tag, an active flag, a transform, components and children.
-class SceneObject {
+class SceneObject : public PoolAllocated {
 public:
     SceneObject(Engine* engine, std::string name);
     ~SceneObject();
@@ -35,7 +41,7 @@ public:
     void setActive(bool on);
 
     SceneObject* parent() const { return parentObject; }
-    const std::vector<SceneObject*>& children() const { return childList; }
+    const ChildList& children() const { return childList; }
     std::size_t childCount() const { return childList.size(); }
     /// The i-th child, or nullptr when out of range.
     SceneObject* child(std::size_t i) const { return i < childList.size() ? childList[i] : nullptr; }
@@ -80,7 +86,7 @@ public:
     Component& addComponent(std::unique_ptr<Component> c);
     /// The component whose type is named `typeName`, or nullptr.
     Component* component(std::string_view typeName) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+    const ComponentList& components() const { return componentList; }
 
     /// Calls `fn` on each component as the list stood when called, and stops once the object is gone: a
     /// callback may add or remove components or destroy the object. `scratch` is the caller's buffer.
@@ -132,8 +138,8 @@ private:
     Engine* world;
     std::uint32_t slot;
     SceneObject* parentObject = nullptr;
-    std::vector<SceneObject*> childList;
-    std::vector<std::unique_ptr<Component>> componentList;
+    ChildList childList;
+    ComponentList componentList;
     bool selfActive = true;
     bool hierarchyActive = false;
     bool destroyPending = false;

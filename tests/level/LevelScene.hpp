@@ -68,7 +68,7 @@ protected:
     std::vector<std::string> hiddenCopies() {
         std::vector<std::string> out;
         SceneObject* root = engine().findByPath("GCIcons/PlayArea/edgeTop");
-        for (SceneObject* copy : root ? root->children() : std::vector<SceneObject*>{})
+        for (SceneObject* copy : root ? root->children() : ChildList{})
             if (auto* h = copy->get<HOGhiddenObject>(); h && h->isHidden)
                 out.push_back(copy->path());
         return out;

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <new>
+
+namespace reef {
+
+/// Memory for scene objects and components: blocks of a few sizes, handed out and taken back by moving one
+/// pointer, so that a board of copies costs no trip to the general heap per object. Single-threaded, as the
+/// engine is. Builds with the address sanitizer use the general heap, so that it still sees every misuse.
+class ObjectPool {
+public:
+    /// At least `bytes` bytes, aligned for any ordinary type.
+    static void* allocate(std::size_t bytes);
+    /// Gives back what allocate(bytes) returned, with the same `bytes`.
+    static void release(void* p, std::size_t bytes) noexcept;
+    /// The largest size served from the pool; bigger ones go to the general heap.
+    static constexpr std::size_t largest = 1024;
+};
+
+/// Class-wide allocation from ObjectPool: `class X : public PoolAllocated` (sized delete keeps it exact
+/// through a virtual destructor).
+struct PoolAllocated {
+    static void* operator new(std::size_t bytes) { return ObjectPool::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { ObjectPool::release(p, bytes); }
+    // Over-aligned types keep the general heap's aligned forms.
+    static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
+        ::operator delete(p, bytes, a);
+    }
+};
+
+/// A standard allocator over ObjectPool, for the short lists every scene object keeps.
+template <class T> struct PoolAllocator {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U> PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(ObjectPool::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { ObjectPool::release(p, n * sizeof(T)); }
+    friend bool operator==(PoolAllocator, PoolAllocator) { return true; }
+};
+
+} // namespace reef
