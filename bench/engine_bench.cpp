@@ -6,6 +6,7 @@
 #include "platform/CircleCollider2D.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Messages.hpp"
+#include "platform/ObjectPool.hpp"
 #include "platform/Reflector.hpp"
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SpriteRenderer.hpp"
@@ -273,13 +274,19 @@ void BM_MemoryPerCopy(benchmark::State& state) {
         e.step(0.02f);
         std::vector<SceneObject*> made;
         made.reserve(1000);
+        // The pool's chunks count as what the copies use of them, whoever took them from the heap.
         const long long before = Allocations::liveBytes();
+        const ObjectPool::Usage poolBefore = ObjectPool::usage();
         Allocations::setCounting(true);
         for (int i = 0; i < 1000; ++i)
             made.push_back(e.instantiate(e.templateNamed("Crab"), {0, 0, 0}, {0, 0, 0}));
         e.step(0.02f);
         Allocations::setCounting(false);
-        state.counters["bytes/copy"] = static_cast<double>(Allocations::liveBytes() - before) / 1000.0;
+        const ObjectPool::Usage poolAfter = ObjectPool::usage();
+        const auto pooled = static_cast<long long>(poolAfter.inUse - poolBefore.inUse) -
+                            static_cast<long long>(poolAfter.reserved - poolBefore.reserved);
+        state.counters["bytes/copy"] =
+            static_cast<double>(Allocations::liveBytes() - before + pooled) / 1000.0;
     }
 }
 BENCHMARK(BM_MemoryPerCopy)->Iterations(3);

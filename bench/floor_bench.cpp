@@ -21,6 +21,7 @@ struct Copy {
     unsigned colour;
     float w, h, radius;
     bool hidden, found, started;
+    int icon = -1; ///< The record the behaviour's icon reference points at.
 };
 struct Swimmer {
     bool counting;
@@ -42,22 +43,37 @@ void perCopy(benchmark::State& state, double copies) {
                                                                benchmark::Counter::kInvert);
 }
 
-// Each copy is its root record and its shadow child, then a pass that starts them.
+// Each copy is its root record and its shadow child; the root's icon points at its own shadow (as the
+// engine's copy re-points the template's reference) and its press area joins the list presses walk; then a
+// pass starts them. The lists keep their room from one build to the next, as the engine's do.
 void BM_Build(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    std::vector<Copy> copies;
+    std::vector<int> areas;
     for (auto _ : state) {
-        std::vector<Copy> copies;
         for (int i = 0; i < n; ++i) {
             const int root = static_cast<int>(copies.size());
-            copies.push_back(
-                {"Crab(Clone)", {gridX(i), gridY(i), 0, 0, 1, 1}, -1, ~0u, 1, 1, 0.5f, false, false, false});
+            copies.push_back({"Crab(Clone)",
+                              {gridX(i), gridY(i), 0, 0, 1, 1},
+                              -1,
+                              ~0u,
+                              1,
+                              1,
+                              0.5f,
+                              false,
+                              false,
+                              false,
+                              root + 1});
             copies.push_back({"Shadow", {0, 0, 0, 0, 1, 1}, root, ~0u, 1, 1, 0, false, false, false});
+            areas.push_back(root);
         }
         for (Copy& c : copies)
             c.started = true;
         benchmark::DoNotOptimize(copies.data());
+        benchmark::DoNotOptimize(areas.data());
         state.PauseTiming();
-        copies = {};
+        copies.clear();
+        areas.clear();
         state.ResumeTiming();
     }
     perCopy(state, n);

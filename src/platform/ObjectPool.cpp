@@ -9,47 +9,47 @@ namespace {
 constexpr std::size_t grain = alignof(std::max_align_t);
 constexpr std::size_t classes = ObjectPool::largest / grain;
 constexpr std::size_t chunkBytes = 64u << 10;
+// The address sanitizer sees a misused object only in memory the general heap handed out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooling = false;
+#else
+constexpr bool pooling = true;
+#endif
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
 // One free list per size class, refilled from chunks that are carved front to back. Chunks are never given
-// back: a board that was built once is built again, and objects freed at exit must still find their pool.
+// back: a board that was built once is built again. Set up before any other static (it needs no
+// constructor) and never torn down, so that objects made or freed by other statics still find it.
 struct Pools {
     FreeBlock* free[classes] = {};
     char* carve = nullptr;
     char* carveEnd = nullptr;
+    ObjectPool::Usage usage;
 };
-
-Pools& pools() {
-    static Pools* p = new Pools;
-    return *p;
-}
+constinit Pools pool;
 
 std::size_t classOf(std::size_t bytes) {
     return (bytes + grain - 1) / grain - 1;
 }
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-void* ObjectPool::allocate(std::size_t bytes) {
-    return ::operator new(bytes);
+ObjectPool::Usage ObjectPool::usage() {
+    return pool.usage;
 }
-void ObjectPool::release(void* p, std::size_t bytes) noexcept {
-    ::operator delete(p, bytes);
-}
-#else
+
 void* ObjectPool::allocate(std::size_t bytes) {
-    if (bytes == 0 || bytes > largest)
+    if (!pooling || bytes == 0 || bytes > largest)
         return ::operator new(bytes);
-    Pools& pool = pools();
     const std::size_t k = classOf(bytes);
+    const std::size_t size = (k + 1) * grain;
+    pool.usage.inUse += size;
     if (FreeBlock* b = pool.free[k]) {
         pool.free[k] = b->next;
         return b;
     }
-    const std::size_t size = (k + 1) * grain;
     if (static_cast<std::size_t>(pool.carveEnd - pool.carve) < size) {
         // The tail of the old chunk serves the smaller classes later.
         while (static_cast<std::size_t>(pool.carveEnd - pool.carve) >= grain) {
@@ -62,6 +62,7 @@ void* ObjectPool::allocate(std::size_t bytes) {
         }
         pool.carve = static_cast<char*>(::operator new(chunkBytes));
         pool.carveEnd = pool.carve + chunkBytes;
+        pool.usage.reserved += chunkBytes;
     }
     void* out = pool.carve;
     pool.carve += size;
@@ -71,16 +72,15 @@ void* ObjectPool::allocate(std::size_t bytes) {
 void ObjectPool::release(void* p, std::size_t bytes) noexcept {
     if (!p)
         return;
-    if (bytes == 0 || bytes > largest) {
+    if (!pooling || bytes == 0 || bytes > largest) {
         ::operator delete(p, bytes);
         return;
     }
-    Pools& pool = pools();
     const std::size_t k = classOf(bytes);
+    pool.usage.inUse -= (k + 1) * grain;
     auto* b = static_cast<FreeBlock*>(p);
     b->next = pool.free[k];
     pool.free[k] = b;
 }
-#endif
 
 } // namespace reef

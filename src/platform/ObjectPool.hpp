@@ -15,6 +15,13 @@ public:
     static void release(void* p, std::size_t bytes) noexcept;
     /// The largest size served from the pool; bigger ones go to the general heap.
     static constexpr std::size_t largest = 1024;
+    /// Bytes handed out and not given back (as the pool rounds them), and bytes taken from the heap for it.
+    struct Usage {
+        std::size_t inUse = 0;
+        std::size_t reserved = 0;
+    };
+    /// What the pool holds now (all zero where the general heap serves every size).
+    static Usage usage();
 };
 
 /// Class-wide allocation from ObjectPool: `class X : public PoolAllocated` (sized delete keeps it exact
