@@ -123,6 +123,7 @@ public:
 };
 
 namespace detail {
+template <class T> constexpr bool ownsStart = !std::is_same_v<decltype(&T::start), void (Component::*)()>;
 template <class T> constexpr bool ownsUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
 template <class T>
 constexpr bool ownsFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
@@ -149,6 +150,7 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.reflectStatics = &T::reflectStatics;
         if constexpr (requires { T::resetStatics(); })
             t.resetStatics = &T::resetStatics;
+        t.hasStart = detail::ownsStart<T>;
         t.hasUpdate = detail::ownsUpdate<T>;
         if constexpr (detail::ownsUpdate<T>) {
             t.updateRun = &Component::updateRun<T>;

@@ -78,8 +78,14 @@ void FrameLists::addLive(Component* c) {
         c->dragIndex = static_cast<std::int32_t>(dragList.size());
         dragList.push_back(c);
     }
-    if (!c->started)
-        startList.push_back(c);
+    // A type with no start and no frame callbacks has nothing for the start pass to do or to unlock: a
+    // board's sprites and press areas stay out of its list.
+    if (!c->started) {
+        if (t.hasStart || t.hasUpdate || t.hasFixedUpdate)
+            startList.push_back(c);
+        else
+            c->started = true;
+    }
 }
 
 void FrameLists::removeLive(Component* c) {
