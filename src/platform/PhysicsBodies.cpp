@@ -75,14 +75,14 @@ bool PhysicsBodies::ParentPose::onLine(const SceneObject& object) const {
 }
 
 namespace {
-// The sums of position() and setPosition() for an unrotated parent, in the same order.
-inline void moveInUnrotated(Transform& t, float dx, float dy, Vec3 parentPosition, Vec3 parentScale) {
-    const Vec3 at = parentPosition + mul3(parentScale, t.localPosition());
+// The sums of position() and setPosition() for an unrotated parent, in the same order: the new local
+// position.
+inline Vec3 movedInUnrotated(Vec3 local, float dx, float dy, Vec3 parentPosition, Vec3 parentScale) {
+    const Vec3 at = parentPosition + mul3(parentScale, local);
     const Vec3 to{at.x + dx, at.y + dy, at.z};
     const Vec3 d = to - parentPosition;
     const Vec3 sc = parentScale;
-    t.setLocalPosition(
-        {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y, sc.z != 0 ? d.z / sc.z : d.z});
+    return {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y, sc.z != 0 ? d.z / sc.z : d.z};
 }
 } // namespace
 
@@ -91,7 +91,7 @@ void PhysicsBodies::moveUnderParent(Slot& s, float dx, float dy, ParentPose& cac
     if (cache.parent != s.parent)
         cache.fill(*s.parent);
     if (cache.unrotated) {
-        moveInUnrotated(t, dx, dy, cache.position, cache.scale);
+        t.pos = movedInUnrotated(t.pos, dx, dy, cache.position, cache.scale);
     } else {
         const Vec3 p = t.position();
         t.setPosition({p.x + dx, p.y + dy, p.z});
@@ -103,6 +103,9 @@ void PhysicsBodies::step(float dt) {
     // reads its slot and writes its object's transform; a root's world position is its local one.
     ParentPose pose;
     const std::size_t n = slots.size();
+    // The poses are written straight to the transforms; presses learn that they moved once, here.
+    if (n > 0)
+        LayoutVersion::bump();
     for (std::size_t i = 0; i < n; ++i) {
         // The transforms lie wherever their objects were made: asking for one a few bodies ahead lets the
         // step wait for many at once instead of for each in turn.
@@ -122,18 +125,15 @@ void PhysicsBodies::step(float dt) {
         }
         Transform& t = s.object->transform;
         if (!s.parent) {
-            const Vec3 p = t.localPosition();
-            t.setLocalPosition({p.x + vx * dt, p.y + vy * dt, p.z});
+            const Vec3 p = t.pos;
+            t.pos = {p.x + vx * dt, p.y + vy * dt, p.z};
         } else if (s.parent == pose.parent && pose.unrotated) {
-            moveInUnrotated(t, vx * dt, vy * dt, pose.position, pose.scale);
+            t.pos = movedInUnrotated(t.pos, vx * dt, vy * dt, pose.position, pose.scale);
         } else {
             moveUnderParent(s, vx * dt, vy * dt, pose);
         }
-        if (m.angularVelocity != 0) {
-            Vec3 e = t.localEulerAngles();
-            e.z += m.angularVelocity * dt;
-            t.setLocalEulerAngles(e);
-        }
+        if (m.angularVelocity != 0)
+            t.euler.z += m.angularVelocity * dt;
         // A body that moves the cached parent or one of its ancestors drops it; a child of the cached parent
         // is neither.
         if (pose.parent && s.parent != pose.parent && pose.onLine(*s.object))

@@ -52,6 +52,8 @@ public:
 
 private:
     friend class SceneObject;
+    // The physics step writes a pose for every body and marks the layout changed once for all of them.
+    friend class PhysicsBodies;
     // Every write goes through here, so that presses know their hit shapes may have moved.
     static void write(Vec3& field, Vec3 v) {
         if (field == v)
