@@ -82,46 +82,7 @@ std::vector<Run> runsOf(const std::string& utf8, const TextMetrics& metrics) {
     return out;
 }
 
-enum DrawnType : unsigned {
-    IsCanvas = 1,
-    IsSprite = 2,
-    IsTextMesh = 4,
-    IsParticles = 8,
-    IsCollider = 16,
-    IsButton = 32,
-    IsImage = 64,
-    IsText = 128
-};
-
-// The object's first component of type T, asked only when `has` says there is one.
-template <class T> const T* component(const SceneObject& o, unsigned has, unsigned bit) {
-    return (has & bit) != 0 ? o.get<T>() : nullptr;
-}
-
 } // namespace
-
-unsigned FrameBuilder::drawnTypes(const SceneObject& o) {
-    unsigned has = 0;
-    for (const auto& c : o.components()) {
-        const TypeInfo* type = &c->type();
-        auto it =
-            std::find_if(typeBits.begin(), typeBits.end(), [&](const auto& e) { return e.first == type; });
-        if (it == typeBits.end()) {
-            const Component* p = c.get();
-            unsigned bits = (dynamic_cast<const Canvas*>(p) ? IsCanvas : 0u) |
-                            (dynamic_cast<const SpriteRenderer*>(p) ? IsSprite : 0u) |
-                            (dynamic_cast<const TextMesh*>(p) ? IsTextMesh : 0u) |
-                            (dynamic_cast<const ParticleSystem*>(p) ? IsParticles : 0u) |
-                            (dynamic_cast<const CircleCollider2D*>(p) ? IsCollider : 0u) |
-                            (dynamic_cast<const Button*>(p) ? IsButton : 0u) |
-                            (dynamic_cast<const Image*>(p) ? IsImage : 0u) |
-                            (dynamic_cast<const reef::Text*>(p) ? IsText : 0u);
-            it = typeBits.insert(typeBits.end(), {type, bits});
-        }
-        has |= it->second;
-    }
-    return has;
-}
 
 FrameBuilder::FrameBuilder(const Atlas& a, const TextMetrics& m) : atlas(a), metrics(m) {
     starCell = atlas.find(Atlas::shapeName("star"));
@@ -293,8 +254,7 @@ void FrameBuilder::build(Engine& e, const ScreenFit& fit) {
 void FrameBuilder::collectWorld(const SceneObject& o, const WorldFrame& parent) {
     if (!o.activeInHierarchy())
         return;
-    const unsigned has = drawnTypes(o);
-    if (has & IsCanvas) {
+    if (o.get<Canvas>()) {
         canvases.push_back(&o);
         return;
     }
@@ -303,16 +263,13 @@ void FrameBuilder::collectWorld(const SceneObject& o, const WorldFrame& parent) 
         return;
     // The zoom shows what it moves only in its window: the bars and panels around it stay clear.
     const bool shown = !windowed || windowed->inZoomWindow(f.position);
-    if (const auto* sr = component<SpriteRenderer>(o, has, IsSprite);
-        shown && sr && sr->enabled() && sr->sprite)
+    if (const auto* sr = o.get<SpriteRenderer>(); shown && sr && sr->enabled() && sr->sprite)
         items.push_back({&o, f, sr->sortingOrder, 0});
-    if (const auto* tm = component<TextMesh>(o, has, IsTextMesh);
-        shown && tm && tm->enabled() && !tm->text.empty())
+    if (const auto* tm = o.get<TextMesh>(); shown && tm && tm->enabled() && !tm->text.empty())
         items.push_back({&o, f, 0, 1});
-    if (const auto* ps = component<ParticleSystem>(o, has, IsParticles);
-        shown && ps && ps->enabled() && ps->isPlaying())
+    if (const auto* ps = o.get<ParticleSystem>(); shown && ps && ps->enabled() && ps->isPlaying())
         items.push_back({&o, f, 0, 2});
-    if (const auto* cc = component<CircleCollider2D>(o, has, IsCollider); cc && cc->enabled()) {
+    if (const auto* cc = o.get<CircleCollider2D>(); cc && cc->enabled()) {
         Vec3 at = f.position + f.matrix * Vec3{cc->offset.x, cc->offset.y, 0};
         Vec3 ax = f.matrix * Vec3{1, 0, 0}, ay = f.matrix * Vec3{0, 1, 0};
         float r = cc->radius * std::max(std::hypot(ax.x, ax.y), std::hypot(ay.x, ay.y)) * ppu;
@@ -535,11 +492,10 @@ void FrameBuilder::ui(const SceneObject& o, const UiFrame& parent, float factor)
     if (!Canvas::screenRect(o, laid) || !Poses::uiChild(parent.pose, o, laid, factor, now, f.pose))
         return;
     f.fontScale *= std::fabs(o.transform.localScale().y);
-    const unsigned has = drawnTypes(o);
     // To output pixels from the top-left.
     ScreenRect posed = f.pose.place(laid);
     Rect r{posed.x, static_cast<float>(out.height) - posed.y - posed.h, posed.w, posed.h};
-    if (const auto* b = component<Button>(o, has, IsButton); b && b->enabled()) {
+    if (const auto* b = o.get<Button>(); b && b->enabled()) {
         if (!b->interactable)
             f.tint = mul(f.tint, {0.62f, 0.62f, 0.62f, 0.7f});
         else if (b->pressed)
@@ -547,19 +503,17 @@ void FrameBuilder::ui(const SceneObject& o, const UiFrame& parent, float factor)
         if (b->interactable)
             out.presses.push_back({&o, r, true});
     }
-    if (const auto* img = component<Image>(o, has, IsImage); img && img->enabled()) {
+    if (const auto* img = o.get<Image>(); img && img->enabled()) {
         Color c = mul(img->color, f.tint);
         c.a *= f.pose.alpha;
         image(o, r, c);
     }
-    if (const auto* txt = component<reef::Text>(o, has, IsText);
-        txt && txt->enabled() && !txt->text.empty()) {
+    if (const auto* txt = o.get<reef::Text>(); txt && txt->enabled() && !txt->text.empty()) {
         Color c = mul(txt->color, f.tint);
         c.a *= f.pose.alpha;
         uiText(o, r, c, static_cast<float>(txt->fontSize) * factor * f.fontScale * std::fabs(f.pose.sy));
     }
-    if (const auto* ps = component<ParticleSystem>(o, has, IsParticles);
-        ps && ps->enabled() && ps->isPlaying())
+    if (const auto* ps = o.get<ParticleSystem>(); ps && ps->enabled() && ps->isPlaying())
         particles(o, r.x + r.w / 2, r.y + r.h / 2, ps->radius * factor * f.fontScale * std::fabs(f.pose.sy),
                   f.pose.alpha);
     for (const SceneObject* c : o.children())

@@ -70,16 +70,11 @@ private:
     void line(const SceneObject* source, const std::string& utf8, float x, float cy, float px, bool bold,
               Color c, const Rect* slot = nullptr, Align align = Align::Left);
     void push(const SceneObject* source, decltype(Command::what) what);
-    /// The drawn component types (Canvas, SpriteRenderer, ...) that `o` has, as bits. Asking an object
-    /// for a type it lacks casts every component it has; each component type is checked once here instead.
-    unsigned drawnTypes(const SceneObject& o);
-
     const Atlas& atlas;
     const TextMetrics& metrics;
     Frame out;
     std::vector<WorldItem> items;
     std::vector<const SceneObject*> canvases;
-    std::vector<std::pair<const TypeInfo*, unsigned>> typeBits;
     float ppu = 1; // pixels per world unit
     Vec3 camera;
     double now = 0;
