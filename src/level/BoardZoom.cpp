@@ -51,8 +51,6 @@ void BoardZoom::place(Camera& cam, float zoom, Vec2 anchor, Vec2 screen) {
     }
     cam.zoom = z;
     cam.zoomPan = pan;
-    // What a press hits moved with the view.
-    engine().layoutChanged();
 }
 
 void BoardZoom::update() {
@@ -66,7 +64,6 @@ void BoardZoom::update() {
         if (cam->zoom != 1 || cam->zoomPan.x != 0 || cam->zoomPan.y != 0) {
             cam->zoom = 1;
             cam->zoomPan = {};
-            engine().layoutChanged();
         }
         return;
     }
