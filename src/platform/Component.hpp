@@ -152,10 +152,10 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.resetStatics = &T::resetStatics;
         t.hasStart = detail::ownsStart<T>;
         t.hasUpdate = detail::ownsUpdate<T>;
-        if constexpr (detail::ownsUpdate<T>) {
+        if constexpr (detail::ownsUpdate<T>)
             t.updateRun = &Component::updateRun<T>;
-            t.isExactly = [](const Component& c) { return typeid(c) == typeid(T); };
-        }
+        t.isExactly = [](const Component& c) { return typeid(c) == typeid(T); };
+        t.size = sizeof(T);
         t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
         t.hasDrag = detail::ownsDrag<T>;
         return t;

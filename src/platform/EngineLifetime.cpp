@@ -7,7 +7,9 @@
 #include "platform/Rigidbody2D.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <variant>
 
 namespace reef {
 
@@ -38,9 +40,7 @@ public:
             },
             ptr);
     }
-
-private:
-    void remap(ObjectRef& r) {
+    void remap(ObjectRef& r) const {
         SceneObject* o = r.get();
         if (!o)
             return;
@@ -50,30 +50,71 @@ private:
                 return;
             }
     }
+
+private:
     const std::vector<std::pair<const SceneObject*, SceneObject*>>& map;
 };
 
-// Finds whether any field can point at an object (what RemapRefs re-points).
-class RefFinder : public Reflector {
+// Finds where a type keeps references to objects: plain ObjectRef fields of its own are re-pointed by
+// their offsets; references in containers, in records or outside the component itself need the walk.
+class RefLayoutFinder : public Reflector {
 public:
-    bool found = false;
+    RefLayoutFinder(const Component& c, std::size_t size)
+        : base(reinterpret_cast<std::uintptr_t>(&c)),
+          whole(reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(&c))), size(size) {}
+    TypeInfo::RefLayout layout{TypeInfo::RefLayout::none};
     void field(std::string_view, FieldPtr ptr) override {
-        found = found || std::holds_alternative<ObjectRef*>(ptr) ||
-                std::holds_alternative<std::vector<ObjectRef>*>(ptr) ||
-                std::holds_alternative<std::vector<Binding>*>(ptr) ||
-                std::holds_alternative<RecordListBase*>(ptr);
+        if (layout.kind == TypeInfo::RefLayout::walk)
+            return;
+        if (ObjectRef* const* r = std::get_if<ObjectRef*>(&ptr)) {
+            const auto at = reinterpret_cast<std::uintptr_t>(*r);
+            if (at >= whole && at + sizeof(ObjectRef) <= whole + size &&
+                layout.count < TypeInfo::RefLayout::most) {
+                layout.at[layout.count++] = static_cast<std::int32_t>(static_cast<std::intptr_t>(at) -
+                                                                      static_cast<std::intptr_t>(base));
+                layout.kind = TypeInfo::RefLayout::plain;
+            } else {
+                layout.kind = TypeInfo::RefLayout::walk;
+            }
+        } else if (std::holds_alternative<std::vector<ObjectRef>*>(ptr) ||
+                   std::holds_alternative<std::vector<Binding>*>(ptr) ||
+                   std::holds_alternative<RecordListBase*>(ptr)) {
+            layout.kind = TypeInfo::RefLayout::walk;
+        }
     }
+
+private:
+    std::uintptr_t base, whole;
+    std::size_t size;
 };
 
-// Asked once per type: most of a copy's components (sprites, press areas) have nothing to re-point.
-bool mayPointAtObjects(Component& c) {
+// Re-points a copied component's references. Most of a copy's components (sprites, press areas) have none,
+// and most behaviours keep theirs in plain fields: the reflective walk is for the rest.
+void repoint(Component& c, RemapRefs& remap) {
     const TypeInfo& t = c.type();
-    if (t.holdsRefs < 0) {
-        RefFinder finder;
+    TypeInfo::RefLayout& refs = t.refs;
+    // A copy comes from its type's own clone(), so it is of exactly the type whose record said "none".
+    if (refs.kind == TypeInfo::RefLayout::none)
+        return;
+    const bool exact = t.isExactly(c);
+    if (refs.kind == TypeInfo::RefLayout::unknown) {
+        RefLayoutFinder finder(c, t.size);
         c.reflect(finder);
-        t.holdsRefs = finder.found ? 1 : 0;
+        // Only a component of exactly the type may speak for it; a derived one is walked, this time too.
+        if (!exact) {
+            if (finder.layout.kind != TypeInfo::RefLayout::none)
+                c.reflect(remap);
+            return;
+        }
+        refs = finder.layout;
     }
-    return t.holdsRefs != 0;
+    if (refs.kind == TypeInfo::RefLayout::plain && exact) {
+        char* at = reinterpret_cast<char*>(&c);
+        for (int i = 0; i < refs.count; ++i)
+            remap.remap(*reinterpret_cast<ObjectRef*>(at + refs.at[i]));
+    } else if (refs.kind != TypeInfo::RefLayout::none) {
+        c.reflect(remap);
+    }
 }
 
 // Lends a kept buffer to a walk that may run callbacks; a callback that needs one too gets a fresh one, and
@@ -142,9 +183,9 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
                                std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
     auto* copy = new SceneObject(this, from.name);
     copy->tag = from.tag;
-    copy->transform.setLocalPosition(from.transform.localPosition());
-    copy->transform.setLocalEulerAngles(from.transform.localEulerAngles());
-    copy->transform.setLocalScale(from.transform.localScale());
+    // Nothing has seen the copy yet, so no press can have a shape of it to rebuild: its entering the world
+    // marks the layout changed.
+    copy->transform.copyLocal(from.transform);
     copy->selfActive = from.selfActive;
     map.emplace_back(&from, copy);
     copy->componentList.reserve(from.componentList.size());
@@ -168,8 +209,7 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     RemapRefs remap(map);
     for (auto& [from, to] : map)
         for (const auto& c : to->components())
-            if (mayPointAtObjects(*c))
-                c->reflect(remap);
+            repoint(*c, remap);
     if (parent) {
         copy->parentObject = parent;
         parent->childList.push_back(copy);

@@ -54,6 +54,13 @@ private:
     friend class SceneObject;
     // The physics step writes a pose for every body and marks the layout changed once for all of them.
     friend class PhysicsBodies;
+    // A copy takes its original's local pose whole, before anything (a press) can have seen it.
+    friend class Engine;
+    void copyLocal(const Transform& from) {
+        pos = from.pos;
+        euler = from.euler;
+        scale = from.scale;
+    }
     // Every write goes through here, so that presses know their hit shapes may have moved.
     static void write(Vec3& field, Vec3 v) {
         if (field == v)

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/MessageArg.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -50,10 +52,22 @@ struct TypeInfo {
     void (*updateRun)(std::vector<Component*>& list, std::size_t begin, std::size_t end) = nullptr;
     /// True when `c` is of exactly this type, not of one derived from it that has no record of its own.
     bool (*isExactly)(const Component& c) = nullptr;
+    /// The size of one, for telling its own fields from memory it only points at.
+    std::size_t size = 0;
     bool hasFixedUpdate = false;
     bool hasDrag = false;
-    /// Whether its fields can point at scene objects (-1 until the engine first copies one).
-    mutable signed char holdsRefs = -1;
+    /// How a copy re-points the fields that can point at scene objects; the engine works it out by
+    /// reflection the first time it copies one of this type.
+    struct RefLayout {
+        static constexpr int most = 6;
+        enum Kind : signed char { unknown = -1, none, plain, walk };
+        Kind kind = unknown;
+        unsigned char count = 0;
+        /// Byte offsets from the component of its plain ObjectRef fields (kind plain), for components of
+        /// exactly this type (a derived one without its own record is walked).
+        std::int32_t at[most] = {};
+    };
+    mutable RefLayout refs;
 
     /// The operation called `name`, or nullptr.
     const MessageEntry* message(std::string_view opName) const {
