@@ -223,7 +223,8 @@ public:
 
 private:
     SceneObject* cloneTree(const SceneObject& from,
-                           std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+                           std::vector<std::pair<const SceneObject*, SceneObject*>>& map,
+                           std::string_view suffix);
     /// The deep copy both instantiate forms share: named "(Clone)", references inside re-pointed, placed
     /// under `parent` or as a scene root, not yet in the world.
     SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
@@ -243,6 +244,8 @@ private:
     /// Frees the trees destroyed since the last sweep, once per batch.
     void sweep();
     void enterWorld(SceneObject* root);
+    /// enterWorld for the copy copyTree just made, from its list of objects (copyMap).
+    void enterWorldCopied();
     void walkActive(const std::function<bool(SceneObject&)>& fn) const;
     bool walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
 

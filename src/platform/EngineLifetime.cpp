@@ -180,20 +180,20 @@ void Engine::enterWorld(SceneObject* root) {
 }
 
 SceneObject* Engine::cloneTree(const SceneObject& from,
-                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
-    auto* copy = new SceneObject(this, from.name);
-    copy->tag = from.tag;
-    // Nothing has seen the copy yet, so no press can have a shape of it to rebuild: its entering the world
-    // marks the layout changed.
-    copy->transform.copyLocal(from.transform);
-    copy->selfActive = from.selfActive;
+                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map,
+                               std::string_view suffix) {
+    auto* copy = new SceneObject(this, from, suffix);
     map.emplace_back(&from, copy);
+    // Not in the world yet: its components join the lists when the whole copy enters it.
     copy->componentList.reserve(from.componentList.size());
-    for (const auto& c : from.componentList)
-        copy->addComponent(c->clone());
+    for (const auto& c : from.componentList) {
+        std::unique_ptr<Component> cc = c->clone();
+        cc->owner = copy;
+        copy->componentList.push_back(std::move(cc));
+    }
     copy->childList.reserve(from.childList.size());
     for (SceneObject* child : from.childList) {
-        SceneObject* cc = cloneTree(*child, map);
+        SceneObject* cc = cloneTree(*child, map, {});
         cc->parentObject = copy;
         copy->childList.push_back(cc);
     }
@@ -204,8 +204,7 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     // Copying runs no callbacks, so one kept map serves every copy.
     std::vector<std::pair<const SceneObject*, SceneObject*>>& map = copyMap;
     map.clear();
-    SceneObject* copy = cloneTree(original, map);
-    copy->name += "(Clone)";
+    SceneObject* copy = cloneTree(original, map, "(Clone)");
     RemapRefs remap(map);
     for (auto& [from, to] : map)
         for (const auto& c : to->components())
@@ -219,9 +218,26 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     return copy;
 }
 
+void Engine::enterWorldCopied() {
+    // The copy's objects are listed parent before child, none in the world yet: one pass gives each its
+    // active state and gathers what comes on, as refreshing the tree from its root would.
+    Borrowed enabled(spareComponents);
+    for (const auto& [from, o] : copyMap) {
+        o->inWorld = true;
+        const bool active = o->selfActive && (o->parentObject ? o->parentObject->hierarchyActive : true);
+        o->hierarchyActive = active;
+        if (active)
+            for (const auto& c : o->componentList)
+                if (c->enabledFlag)
+                    enabled.list.push_back(c.get());
+    }
+    std::vector<Component*> disabled;
+    applyActivation(enabled.list, disabled);
+}
+
 SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
     SceneObject* copy = copyTree(original, parent);
-    enterWorld(copy);
+    enterWorldCopied();
     return copy;
 }
 
@@ -232,7 +248,7 @@ SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles,
     // Placed before it enters the world, so that its creation callbacks see where it stands.
     copy->transform.setPosition(position);
     copy->transform.setEulerAngles(eulerAngles);
-    enterWorld(copy);
+    enterWorldCopied();
     return copy;
 }
 

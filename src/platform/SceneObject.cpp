@@ -12,6 +12,16 @@ SceneObject::SceneObject(Engine* engine, std::string objectName)
     transform.owner = this;
 }
 
+SceneObject::SceneObject(Engine* engine, const SceneObject& original, std::string_view suffix)
+    : tag(original.tag), world(engine), slot(ObjectRef::acquireSlot(this)), selfActive(original.selfActive) {
+    name.reserve(original.name.size() + suffix.size());
+    name.append(original.name).append(suffix);
+    transform.owner = this;
+    // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
+    // layout changed.
+    transform.copyLocal(original.transform);
+}
+
 SceneObject::~SceneObject() {
     for (SceneObject* c : childList)
         delete c;

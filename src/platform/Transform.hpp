@@ -55,7 +55,6 @@ private:
     // The physics step writes a pose for every body and marks the layout changed once for all of them.
     friend class PhysicsBodies;
     // A copy takes its original's local pose whole, before anything (a press) can have seen it.
-    friend class Engine;
     void copyLocal(const Transform& from) {
         pos = from.pos;
         euler = from.euler;
