@@ -10,9 +10,30 @@ namespace reef {
 class ObjectPool {
 public:
     /// At least `bytes` bytes, aligned for any ordinary type.
-    static void* allocate(std::size_t bytes);
+    static void* allocate(std::size_t bytes) {
+        // Inline while a block of the size is free, as it mostly is: a board is built where one was freed.
+        if (pooling && bytes - 1 < largest) {
+            const std::size_t k = (bytes - 1) / grain;
+            if (FreeBlock* b = state.free[k]) {
+                state.free[k] = b->next;
+                state.usage.inUse += (k + 1) * grain;
+                return b;
+            }
+        }
+        return allocateMore(bytes);
+    }
     /// Gives back what allocate(bytes) returned, with the same `bytes`.
-    static void release(void* p, std::size_t bytes) noexcept;
+    static void release(void* p, std::size_t bytes) noexcept {
+        if (pooling && p && bytes - 1 < largest) {
+            const std::size_t k = (bytes - 1) / grain;
+            state.usage.inUse -= (k + 1) * grain;
+            auto* b = static_cast<FreeBlock*>(p);
+            b->next = state.free[k];
+            state.free[k] = b;
+            return;
+        }
+        releaseOther(p, bytes);
+    }
     /// The largest size served from the pool; bigger ones go to the general heap.
     static constexpr std::size_t largest = 1024;
     /// Bytes handed out and not given back (as the pool rounds them), and bytes taken from the heap for it.
@@ -21,8 +42,37 @@ public:
         std::size_t reserved = 0;
     };
     /// What the pool holds now (all zero where the general heap serves every size).
-    static Usage usage();
+    static Usage usage() { return state.usage; }
+
+private:
+    static constexpr std::size_t grain = alignof(std::max_align_t);
+    static constexpr std::size_t classes = largest / grain;
+    // The address sanitizer sees a misused object only in memory the general heap handed out.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool pooling = false;
+#else
+    static constexpr bool pooling = true;
+#endif
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    // One free list per size class, refilled from chunks that are carved front to back. Chunks are never
+    // given back: a board that was built once is built again. Set up before any other static (it needs no
+    // constructor) and never torn down, so that objects made or freed by other statics still find it.
+    struct State {
+        FreeBlock* free[classes] = {};
+        char* carve = nullptr;
+        char* carveEnd = nullptr;
+        Usage usage;
+    };
+    static State state;
+    /// A block carved from a chunk (or the general heap's, for sizes the pool does not serve).
+    static void* allocateMore(std::size_t bytes);
+    /// Gives back what the general heap served.
+    static void releaseOther(void* p, std::size_t bytes) noexcept;
 };
+
+inline constinit ObjectPool::State ObjectPool::state{};
 
 /// Class-wide allocation from ObjectPool: `class X : public PoolAllocated` (sized delete keeps it exact
 /// through a virtual destructor).
