@@ -10,7 +10,10 @@ import {
   servedBrowser, shown, tapControl, tapIntoLevel1, tapPixels, until,
 } from "./support.mjs";
 
-const shots = join(root, "docs", "screenshots");
+// A test run keeps the tree clean: the pictures go to the build folder unless they are being renewed.
+const shots = process.env.REEF_UPDATE_SCREENSHOTS
+  ? join(root, "docs", "screenshots")
+  : join(root, "build", "web", "screenshots");
 const pausePanel = "Canvas/PausePanel";
 // The sound test counts the buffers started, so the page may start sound without a gesture here.
 const web = servedBrowser(["--autoplay-policy=no-user-gesture-required"]);
