@@ -158,6 +158,12 @@ void BM_PlayingFrame(benchmark::State& state) {
     level.step(120);
     level.gc->StartTimer();
     level.gc->totalTime = 10000;
+    // Frames with events come first and are not counted: the clock at half the time takes the first stars
+    // away (a cue and a burst each), and 8 s into the first level its guide shows the pulse.
+    for (int i = 0; i < 600; ++i) {
+        level.gc->timeLeft = 5000;
+        level.engine().step(frame);
+    }
     Allocations::reset();
     long long frames = 0;
     Allocations::setCounting(true);
