@@ -3,6 +3,8 @@
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SceneObject.hpp"
 
+#include <bit>
+
 namespace reef {
 
 namespace {
@@ -21,7 +23,8 @@ void PhysicsBodies::add(Rigidbody2D& body) {
         return;
     body.listedIn = this;
     body.bodyIndex = static_cast<std::int32_t>(slots.size());
-    slots.push_back({body.own, &body, &body.object(), body.object().parent()});
+    const SceneObject* parent = body.object().parent();
+    slots.push_back({body.own, !parent, &body, &body.object(), parent});
 }
 
 void PhysicsBodies::remove(Rigidbody2D& body) {
@@ -33,6 +36,7 @@ void PhysicsBodies::remove(Rigidbody2D& body) {
     body.listedIn = nullptr;
     body.bodyIndex = -1;
     s.body = nullptr;
+    s.atRoot = false;
     dirty = true;
 }
 
@@ -48,8 +52,11 @@ void PhysicsBodies::reparented(const SceneObject& object) {
     if (slots.empty())
         return;
     for (const auto& c : object.components())
-        if (auto* b = dynamic_cast<Rigidbody2D*>(c.get()); b && motionOf(*b))
-            slots[static_cast<std::size_t>(b->bodyIndex)].parent = object.parent();
+        if (auto* b = dynamic_cast<Rigidbody2D*>(c.get()); b && motionOf(*b)) {
+            Slot& s = slots[static_cast<std::size_t>(b->bodyIndex)];
+            s.parent = object.parent();
+            s.atRoot = !s.parent;
+        }
 }
 
 void PhysicsBodies::ParentPose::fill(const SceneObject& parentObject) {
@@ -84,9 +91,29 @@ inline Vec3 movedInUnrotated(Vec3 local, float dx, float dy, Vec3 parentPosition
     const Vec3 sc = parentScale;
     return {sc.x != 0 ? d.x / sc.x : d.x, sc.y != 0 ? d.y / sc.y : d.y, sc.z != 0 ? d.z / sc.z : d.z};
 }
+
+// `degreesPerSecond != 0` read from the bits: one test, no float compare (NaN spins, as it compares unequal).
+inline bool spins(float degreesPerSecond) {
+    return (std::bit_cast<std::uint32_t>(degreesPerSecond) & 0x7fffffffu) != 0;
+}
 } // namespace
 
-void PhysicsBodies::moveUnderParent(Slot& s, float dx, float dy, ParentPose& cache) {
+// The velocity is used as the two numbers it is: read back whole just after one half was written, it would
+// wait for that write to reach the cache.
+inline float PhysicsBodies::fall(BodyMotion& m, float dt) {
+    float vy = m.velocity.y;
+    if (!m.isKinematic) {
+        vy += Rigidbody2D::gravity * m.gravityScale * dt;
+        m.velocity.y = vy;
+    }
+    return vy;
+}
+
+void PhysicsBodies::stepParented(Slot& s, float dt, ParentPose& cache) {
+    BodyMotion& m = s.motion;
+    const float vx = m.velocity.x;
+    const float vy = fall(m, dt);
+    const float dx = vx * dt, dy = vy * dt;
     Transform& t = s.object->transform;
     if (cache.parent != s.parent)
         cache.fill(*s.parent);
@@ -96,49 +123,48 @@ void PhysicsBodies::moveUnderParent(Slot& s, float dx, float dy, ParentPose& cac
         const Vec3 p = t.position();
         t.setPosition({p.x + dx, p.y + dy, p.z});
     }
+    if (spins(m.angularVelocity))
+        t.euler.z += m.angularVelocity * dt;
 }
 
 void PhysicsBodies::step(float dt) {
     // Moving a transform calls nothing back, so no body joins or leaves during the walk. Per body the walk
     // reads its slot and writes its object's transform; a root's world position is its local one.
-    ParentPose pose;
     const std::size_t n = slots.size();
+    if (n == 0)
+        return;
     // The poses are written straight to the transforms; presses learn that they moved once, here.
-    if (n > 0)
-        LayoutVersion::bump();
-    for (std::size_t i = 0; i < n; ++i) {
-        // The transforms lie wherever their objects were made: asking for one a few bodies ahead lets the
-        // step wait for many at once instead of for each in turn.
-        if (i + prefetchAhead < n)
-            __builtin_prefetch(&slots[i + prefetchAhead].object->transform, 1);
-        Slot& s = slots[i];
-        if (!s.body)
-            continue;
+    LayoutVersion::bump();
+    ParentPose pose;
+    auto one = [&](Slot& s) {
+        if (!s.atRoot) {
+            // After a body with a parent the cache holds that parent, whose line its child is not on.
+            if (s.body)
+                stepParented(s, dt, pose);
+            return;
+        }
         BodyMotion& m = s.motion;
-        // The velocity is used as the two numbers it is: read back whole just after one half was written,
-        // it would wait for that write to reach the cache.
         const float vx = m.velocity.x;
-        float vy = m.velocity.y;
-        if (!m.isKinematic) {
-            vy += Rigidbody2D::gravity * m.gravityScale * dt;
-            m.velocity.y = vy;
-        }
+        const float vy = fall(m, dt);
         Transform& t = s.object->transform;
-        if (!s.parent) {
-            const Vec3 p = t.pos;
-            t.pos = {p.x + vx * dt, p.y + vy * dt, p.z};
-        } else if (s.parent == pose.parent && pose.unrotated) {
-            t.pos = movedInUnrotated(t.pos, vx * dt, vy * dt, pose.position, pose.scale);
-        } else {
-            moveUnderParent(s, vx * dt, vy * dt, pose);
-        }
-        if (m.angularVelocity != 0)
+        t.pos.x += vx * dt;
+        t.pos.y += vy * dt;
+        if (spins(m.angularVelocity))
             t.euler.z += m.angularVelocity * dt;
-        // A body that moves the cached parent or one of its ancestors drops it; a child of the cached parent
-        // is neither.
-        if (pose.parent && s.parent != pose.parent && pose.onLine(*s.object))
+        // A root that carries the cached parent (it is on the parent's line) drops it.
+        if (pose.parent && pose.onLine(*s.object))
             pose = {};
+    };
+    Slot* s = slots.data();
+    Slot* const last = s + n;
+    // The transforms lie wherever their objects were made: asking for one a few bodies ahead lets the step
+    // wait for many at once instead of for each in turn.
+    for (Slot* const asked = n > prefetchAhead ? last - prefetchAhead : s; s < asked; ++s) {
+        __builtin_prefetch(&s[prefetchAhead].object->transform, 1);
+        one(*s);
     }
+    for (; s != last; ++s)
+        one(*s);
 }
 
 void PhysicsBodies::compact() {

@@ -46,6 +46,7 @@ public:
 private:
     struct Slot {
         BodyMotion motion;
+        bool atRoot;               ///< Listed and without a parent: the step's short way.
         Rigidbody2D* body;         ///< nullptr once the body left.
         SceneObject* object;       ///< The body's object, whose transform the step moves.
         const SceneObject* parent; ///< The object's parent, kept here so that the step reads one line of it.
@@ -62,8 +63,10 @@ private:
         void fill(const SceneObject& parentObject);
         bool onLine(const SceneObject& object) const;
     };
-    /// Moves a body with a parent by (dx, dy) in the world.
-    static void moveUnderParent(Slot& s, float dx, float dy, ParentPose& cache);
+    /// The body's new vertical speed after `dt` of gravity (none for a kinematic one).
+    static float fall(BodyMotion& m, float dt);
+    /// Steps a listed body that has a parent, through the parent's cached world pose.
+    static void stepParented(Slot& s, float dt, ParentPose& cache);
     std::vector<Slot> slots;
     bool dirty = false;
 };

@@ -2,6 +2,7 @@
 // when moved to another parent, and keep their motion wherever it is held (on, off, copied, written by name).
 #include "support/TestGame.hpp"
 
+#include "platform/Behaviour.hpp"
 #include "platform/Reflector.hpp"
 #include "platform/Rigidbody2D.hpp"
 
@@ -32,6 +33,18 @@ public:
             *std::get<Vec2*>(ptr) = value;
     }
     Vec2 value;
+};
+
+// Switches a body off in its first fixed step.
+class SwitchOff : public BehaviourOf<SwitchOff> {
+public:
+    static constexpr std::string_view typeName = "SwitchOff";
+    Rigidbody2D* target = nullptr;
+    void fixedUpdate() override {
+        if (target)
+            target->setEnabled(false);
+        target = nullptr;
+    }
 };
 
 void expectNear(Vec3 got, Vec3 want, const char* what) {
@@ -130,4 +143,36 @@ TEST_F(PhysicsBodiesTest, ABodyKeepsItsMotionOffAndOnCopiedAndWrittenByName) {
     const float y = o->transform.position().y;
     w.step(1, dt);
     EXPECT_NEAR(o->transform.position().y, y + (5 + Rigidbody2D::gravity * dt) * dt, 1e-5f);
+}
+
+// The step moves children through their parent's pose, which it keeps from body to body: a turning parent
+// listed between two of its children has turned by the time the second moves.
+TEST_F(PhysicsBodiesTest, AChildListedAfterItsTurningParentMovesInWorldUnits) {
+    SceneObject* parent = e().createObject("Parent");
+    parent->transform.setLocalScale({2, 2, 1});
+    SceneObject* before = e().createObject("Before", parent);
+    SceneObject* after = e().createObject("After", parent);
+    // Where `after` would be if it were only carried.
+    SceneObject* carried = e().createObject("Carried", parent);
+    after->transform.setLocalPosition({1, 0, 0});
+    carried->transform.setLocalPosition({1, 0, 0});
+    body(before, {0, 0});
+    body(parent, {0, 0}).setAngularVelocity(90);
+    Rigidbody2D& b = body(after, {-10, 0});
+    w.step(1, dt);
+    const Vec2 v = b.velocity();
+    const Vec3 c = carried->transform.position();
+    expectNear(after->transform.position(), {c.x + v.x * dt, c.y + v.y * dt, 0}, "carried, then moved");
+}
+
+// A body switched off by a fixed callback stays where it is for the rest of the frame's fixed steps.
+TEST_F(PhysicsBodiesTest, ABodySwitchedOffInAFixedStepStopsAtOnce) {
+    SceneObject* o = e().createObject("Stone");
+    body(o, {1, 0});
+    w.step(1, dt);
+    const Vec3 at = o->transform.position();
+    e().createObject("Switch")->add<SwitchOff>().target = o->get<Rigidbody2D>();
+    w.step(1, 0);
+    w.step(1, 3 * dt);
+    expectNear(o->transform.position(), at, "after three fixed steps");
 }
