@@ -104,7 +104,8 @@ private:
     bool enabledFlag = true;
     bool awoken = false;
     bool started = false;
-    bool live = false; ///< Registered in the engine's update lists (active and enabled).
+    bool live = false;    ///< Registered in the engine's update lists (active and enabled).
+    bool invoked = false; ///< Has asked for a delayed call: its end tells the scheduler to drop them.
     std::int32_t updateIndex = -1;
     std::int32_t fixedIndex = -1;
     std::int32_t dragIndex = -1;

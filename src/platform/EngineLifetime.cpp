@@ -393,18 +393,24 @@ void Engine::destroyNow(SceneObject* object) {
     presses.layoutChanged();
     Borrowed borrowed(spareComponents);
     std::vector<Component*>& all = borrowed.list;
-    std::vector<SceneObject*>& stack = treeStack;
-    stack.clear();
-    stack.push_back(object);
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        for (auto& c : o->componentList)
+    // A board's copy is mostly a lone object: its own components are the whole batch.
+    if (object->childList.empty()) {
+        for (auto& c : object->componentList)
             all.push_back(c.get());
-        // A child destroyed earlier in this batch has had its callbacks.
-        for (SceneObject* ch : o->childList)
-            if (!ch->gone)
-                stack.push_back(ch);
+    } else {
+        std::vector<SceneObject*>& stack = treeStack;
+        stack.clear();
+        stack.push_back(object);
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->componentList)
+                all.push_back(c.get());
+            // A child destroyed earlier in this batch has had its callbacks.
+            for (SceneObject* ch : o->childList)
+                if (!ch->gone)
+                    stack.push_back(ch);
+        }
     }
     // Every component of the tree is switched off before any is destroyed.
     for (Component* c : all)
@@ -412,9 +418,11 @@ void Engine::destroyNow(SceneObject* object) {
     // Routines end here and their frames go in sweep(), once for the whole batch.
     for (Component* c : all) {
         endComponent(*c, false);
-        componentDestroyQueue.erase(
-            std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
-            componentDestroyQueue.end());
+        // Freed in sweep(): an entry left in the queue (even one that onDestroy just made) would outlive it.
+        if (!componentDestroyQueue.empty())
+            componentDestroyQueue.erase(
+                std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
+                componentDestroyQueue.end());
     }
     retire(object);
 }
@@ -422,21 +430,28 @@ void Engine::destroyNow(SceneObject* object) {
 void Engine::retire(SceneObject* object) {
     // Hidden at once (handles read as gone, walks and lookups pass it by) and removed in sweep(): erasing
     // each of a board's copies from its parent's list would move the rest of the list every time.
-    std::vector<SceneObject*>& stack = treeStack;
-    stack.clear();
-    stack.push_back(object);
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+    auto hide = [](SceneObject* o) {
         o->gone = true;
         o->hierarchyActive = false;
         if (o->slot) {
             ObjectRef::releaseSlot(o->slot);
             o->slot = 0;
         }
-        for (SceneObject* ch : o->childList)
-            if (!ch->gone)
-                stack.push_back(ch);
+    };
+    if (object->childList.empty()) {
+        hide(object);
+    } else {
+        std::vector<SceneObject*>& stack = treeStack;
+        stack.clear();
+        stack.push_back(object);
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            hide(o);
+            for (SceneObject* ch : o->childList)
+                if (!ch->gone)
+                    stack.push_back(ch);
+        }
     }
     object->sweptAlone = true;
     doomed.push_back(object);
@@ -482,15 +497,24 @@ void Engine::switchOff(Component& c) {
 }
 
 void Engine::endComponent(Component& c, bool freeFramesNow) {
-    routines.stopOwnedBy(c, freeFramesNow);
-    routines.forget(c);
+    // Most components never start a routine or ask for a delayed call: the scheduler hears only of those
+    // that did.
+    auto endScheduled = [&] {
+        if (c.routineCount != 0)
+            routines.stopOwnedBy(c, freeFramesNow);
+        if (c.invoked)
+            routines.forget(c);
+    };
+    endScheduled();
     if (c.awoken)
         c.onDestroy();
     // onDestroy may have started something; it ends with the component.
-    routines.stopOwnedBy(c, freeFramesNow);
-    routines.forget(c);
-    c.live = false;
-    lists.removeLive(&c);
+    endScheduled();
+    // Only a live component is in the lists (onDestroy may have switched it on again).
+    if (c.live) {
+        c.live = false;
+        lists.removeLive(&c);
+    }
 }
 
 void Engine::runDestroys() {

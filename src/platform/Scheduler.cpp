@@ -271,6 +271,7 @@ void Scheduler::afterFrame() {
 }
 
 void Scheduler::invoke(Component& target, std::string name, float delay, float repeat) {
+    target.invoked = true;
     invocations.push_back(
         Invocation{&target, std::move(name), now + delay, repeat, false, nextInvocationId++});
 }

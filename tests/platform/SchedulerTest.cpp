@@ -199,3 +199,25 @@ TEST_F(SchedulerTest, DelayedCallsRunByNameWhenDueAndCanBeCancelled) {
     w.step();
     EXPECT_TRUE(Log::contains("Trying to Invoke method: Probe.NoSuchOperation couldn't be called."));
 }
+
+TEST_F(SchedulerTest, ADestroyedBehavioursDelayedCallsDoNotRun) {
+    const bool wholeObject[] = {true, false};
+    for (bool whole : wholeObject) {
+        SCOPED_TRACE(whole ? "its object destroyed" : "the behaviour alone destroyed");
+        SceneObject* o = w.engine().createObject("Caller");
+        Probe& p = o->add<Probe>();
+        p.label = "c";
+        p.invoke("Ping", 0.04f);
+        p.invokeRepeating("Ping", 0.02f, 0.02f);
+        w.step();
+        takeJournal();
+        if (whole)
+            w.engine().destroy(o);
+        else
+            w.engine().destroy(&p);
+        w.step(1, 0);
+        EXPECT_EQ(takeJournal(), (Lines{"c.onDisable", "c.onDestroy"}));
+        w.step(5, 0.02f);
+        EXPECT_EQ(takeJournal(), Lines{}) << "none is due until after the end";
+    }
+}
