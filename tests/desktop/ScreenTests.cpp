@@ -178,7 +178,7 @@ TEST_F(ScreenTest, LevelPickerOfWorldOneOnAFreshStore) {
     expectDrawnInside(grid + "Level01/Button/TextLevel");
     EXPECT_TRUE(footprint(shot, grid + "Level01/Button/LockLevel").empty());
     for (int level = 2; level <= 27; ++level) {
-        char name[16];
+        char name[24]; // room for any int, so the optimiser sees no truncation
         std::snprintf(name, sizeof name, "Level%02d", level);
         expectDrawnInside(grid + name + "/Button/LockLevel");
         EXPECT_TRUE(footprint(shot, grid + name + "/Button/TextLevel").empty()) << name;
