@@ -124,6 +124,9 @@ public:
 };
 
 namespace detail {
+template <class T> constexpr bool ownsAwake = !std::is_same_v<decltype(&T::awake), void (Component::*)()>;
+template <class T>
+constexpr bool ownsOnEnable = !std::is_same_v<decltype(&T::onEnable), void (Component::*)()>;
 template <class T> constexpr bool ownsStart = !std::is_same_v<decltype(&T::start), void (Component::*)()>;
 template <class T> constexpr bool ownsUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
 template <class T>
@@ -151,6 +154,8 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.reflectStatics = &T::reflectStatics;
         if constexpr (requires { T::resetStatics(); })
             t.resetStatics = &T::resetStatics;
+        t.hasAwake = detail::ownsAwake<T>;
+        t.hasOnEnable = detail::ownsOnEnable<T>;
         t.hasStart = detail::ownsStart<T>;
         t.hasUpdate = detail::ownsUpdate<T>;
         if constexpr (detail::ownsUpdate<T>)

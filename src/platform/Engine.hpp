@@ -305,6 +305,12 @@ private:
     std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;
     std::vector<SceneObject*> treeStack;     ///< For walks of a tree that run no callbacks.
     std::vector<Component*> spareComponents; ///< Lent to walks that run callbacks (see Borrowed).
+    /// A component of a fresh copy and its type record, read once.
+    struct CopiedComponent {
+        Component* component;
+        const TypeInfo* type;
+    };
+    std::vector<CopiedComponent> spareCopied; ///< Lent to a copy's entry into the world.
 
     friend class HitShapes;
     friend class PressRouter;

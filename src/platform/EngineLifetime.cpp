@@ -119,9 +119,9 @@ void repoint(Component& c, RemapRefs& remap) {
 
 // Lends a kept buffer to a walk that may run callbacks; a callback that needs one too gets a fresh one, and
 // the larger goes back.
-class Borrowed {
+template <class T> class Borrowed {
 public:
-    explicit Borrowed(std::vector<Component*>& home) : home(home), list(std::move(home)) { list.clear(); }
+    explicit Borrowed(std::vector<T>& home) : home(home), list(std::move(home)) { list.clear(); }
     ~Borrowed() {
         if (list.capacity() > home.capacity()) {
             list.clear();
@@ -130,8 +130,8 @@ public:
     }
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
-    std::vector<Component*>& home;
-    std::vector<Component*> list;
+    std::vector<T>& home;
+    std::vector<T> list;
 };
 } // namespace
 
@@ -172,7 +172,7 @@ void Engine::enterWorld(SceneObject* root) {
         for (SceneObject* c : o->childList)
             stack.push_back(c);
     }
-    Borrowed enabled(spareComponents);
+    Borrowed<Component*> enabled(spareComponents);
     std::vector<Component*> disabled;
     bool parentActive = root->parentObject ? root->parentObject->hierarchyActive : true;
     root->refreshActive(parentActive, enabled.list, disabled);
@@ -220,8 +220,9 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
 
 void Engine::enterWorldCopied() {
     // The copy's objects are listed parent before child, none in the world yet: one pass gives each its
-    // active state and gathers what comes on, as refreshing the tree from its root would.
-    Borrowed enabled(spareComponents);
+    // active state and gathers what comes on, as refreshing the tree from its root would, with each
+    // component's type record read once.
+    Borrowed<CopiedComponent> enabled(spareCopied);
     for (const auto& [from, o] : copyMap) {
         o->inWorld = true;
         const bool active = o->selfActive && (o->parentObject ? o->parentObject->hierarchyActive : true);
@@ -229,10 +230,26 @@ void Engine::enterWorldCopied() {
         if (active)
             for (const auto& c : o->componentList)
                 if (c->enabledFlag)
-                    enabled.list.push_back(c.get());
+                    enabled.list.push_back({c.get(), &c->type()});
     }
-    std::vector<Component*> disabled;
-    applyActivation(enabled.list, disabled);
+    // As applyActivation does for what comes on: every creation callback first, then the enable callbacks.
+    // A copy is made by its type's own clone(), so its record tells which callbacks it has.
+    presses.layoutChanged();
+    for (const auto& [c, t] : enabled.list) {
+        if (!c->awoken && c->owner->activeInHierarchy()) {
+            c->awoken = true;
+            if (t->hasAwake)
+                c->awake();
+        }
+    }
+    for (const auto& [c, t] : enabled.list) {
+        if (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending)
+            continue;
+        c->live = true;
+        lists.addLive(c, *t);
+        if (t->hasOnEnable)
+            c->onEnable();
+    }
 }
 
 SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
@@ -246,8 +263,14 @@ SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles,
         return nullptr;
     SceneObject* copy = copyTree(*t.proto, parent);
     // Placed before it enters the world, so that its creation callbacks see where it stands.
-    copy->transform.setPosition(position);
-    copy->transform.setEulerAngles(eulerAngles);
+    if (parent) {
+        copy->transform.setPosition(position);
+        copy->transform.setEulerAngles(eulerAngles);
+    } else {
+        // A root's world pose is its local one.
+        copy->transform.setLocalPosition(position);
+        copy->transform.setLocalEulerAngles(eulerAngles);
+    }
     enterWorldCopied();
     return copy;
 }
@@ -391,7 +414,7 @@ void Engine::unregisterArea(CircleCollider2D* area) {
 
 void Engine::destroyNow(SceneObject* object) {
     presses.layoutChanged();
-    Borrowed borrowed(spareComponents);
+    Borrowed<Component*> borrowed(spareComponents);
     std::vector<Component*>& all = borrowed.list;
     // A board's copy is mostly a lone object: its own components are the whole batch.
     if (object->childList.empty()) {

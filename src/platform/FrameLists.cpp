@@ -59,7 +59,10 @@ void FrameLists::runUpdates() {
 }
 
 void FrameLists::addLive(Component* c) {
-    const TypeInfo& t = c->type();
+    addLive(c, c->type());
+}
+
+void FrameLists::addLive(Component* c, const TypeInfo& t) {
     if (t.hasUpdate && c->updateIndex < 0) {
         c->updateIndex = static_cast<std::int32_t>(updateList.size());
         updateList.push_back(c);

@@ -12,6 +12,7 @@ class CircleCollider2D;
 class Component;
 class EventSystem;
 class Rigidbody2D;
+struct TypeInfo;
 
 /// The engine's lists of what each part of the frame visits: live components by callback (update, fixed
 /// update, drag, start) and the bodies (with the motion the physics step walks), press areas, event systems,
@@ -30,6 +31,8 @@ public:
     void runUpdates();
     /// Enters a component that came on into the lists of the callbacks its type has.
     void addLive(Component* c);
+    /// The same, for a component whose type record `t` the caller has read already.
+    void addLive(Component* c, const TypeInfo& t);
     /// Takes a component out of every callback list.
     void removeLive(Component* c);
     void addBody(Rigidbody2D* body);

@@ -45,6 +45,8 @@ struct TypeInfo {
     std::vector<SentMessage> messagesSent;
     void (*reflectStatics)(Reflector&) = nullptr; ///< Class-wide fields, or nullptr.
     void (*resetStatics)() = nullptr;             ///< Restores class-wide fields to their initial values.
+    bool hasAwake = false;
+    bool hasOnEnable = false;
     bool hasStart = false;
     bool hasUpdate = false;
     /// Calls update() on the started components in list[begin, end), each of exactly this type, without a
