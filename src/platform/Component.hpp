@@ -164,6 +164,7 @@ template <class T> const TypeInfo& TypeInfo::of() {
         t.size = sizeof(T);
         t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
         t.hasDrag = detail::ownsDrag<T>;
+        t.joinsFrameLists = t.hasStart || t.hasUpdate || t.hasFixedUpdate || t.hasDrag;
         return t;
     }();
     return info;

@@ -310,7 +310,8 @@ private:
         Component* component;
         const TypeInfo* type;
     };
-    std::vector<CopiedComponent> spareCopied; ///< Lent to a copy's entry into the world.
+    /// The components of the copy copyTree made last, with their records, for its entry into the world.
+    std::vector<CopiedComponent> copiedParts;
 
     friend class HitShapes;
     friend class PressRouter;

@@ -90,8 +90,7 @@ private:
 
 // Re-points a copied component's references. Most of a copy's components (sprites, press areas) have none,
 // and most behaviours keep theirs in plain fields: the reflective walk is for the rest.
-void repoint(Component& c, RemapRefs& remap) {
-    const TypeInfo& t = c.type();
+void repoint(Component& c, const TypeInfo& t, RemapRefs& remap) {
     TypeInfo::RefLayout& refs = t.refs;
     // A copy comes from its type's own clone(), so it is of exactly the type whose record said "none".
     if (refs.kind == TypeInfo::RefLayout::none)
@@ -122,6 +121,11 @@ void repoint(Component& c, RemapRefs& remap) {
 template <class T> class Borrowed {
 public:
     explicit Borrowed(std::vector<T>& home) : home(home), list(std::move(home)) { list.clear(); }
+    /// Takes what the buffer holds too (a list made for this walk by a step that ran no callbacks).
+    Borrowed(std::vector<T>& home, bool keepContents) : home(home), list(std::move(home)) {
+        if (!keepContents)
+            list.clear();
+    }
     ~Borrowed() {
         if (list.capacity() > home.capacity()) {
             list.clear();
@@ -206,9 +210,15 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     map.clear();
     SceneObject* copy = cloneTree(original, map, "(Clone)");
     RemapRefs remap(map);
+    // Each component's type record is read once here, for the re-pointing and for entering the world.
+    std::vector<CopiedComponent>& parts = copiedParts;
+    parts.clear();
     for (auto& [from, to] : map)
-        for (const auto& c : to->components())
-            repoint(*c, remap);
+        for (const auto& c : to->components()) {
+            const TypeInfo& t = c->type();
+            repoint(*c, t, remap);
+            parts.push_back({c.get(), &t});
+        }
     if (parent) {
         copy->parentObject = parent;
         parent->childList.push_back(copy);
@@ -220,18 +230,18 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
 
 void Engine::enterWorldCopied() {
     // The copy's objects are listed parent before child, none in the world yet: one pass gives each its
-    // active state and gathers what comes on, as refreshing the tree from its root would, with each
-    // component's type record read once.
-    Borrowed<CopiedComponent> enabled(spareCopied);
+    // active state, and what comes on is what refreshing the tree from its root would gather, in its order.
     for (const auto& [from, o] : copyMap) {
         o->inWorld = true;
-        const bool active = o->selfActive && (o->parentObject ? o->parentObject->hierarchyActive : true);
-        o->hierarchyActive = active;
-        if (active)
-            for (const auto& c : o->componentList)
-                if (c->enabledFlag)
-                    enabled.list.push_back({c.get(), &c->type()});
+        o->hierarchyActive = o->selfActive && (o->parentObject ? o->parentObject->hierarchyActive : true);
     }
+    Borrowed<CopiedComponent> enabled(copiedParts, true);
+    enabled.list.erase(std::remove_if(enabled.list.begin(), enabled.list.end(),
+                                      [](const CopiedComponent& p) {
+                                          return !p.component->owner->hierarchyActive ||
+                                                 !p.component->enabledFlag;
+                                      }),
+                       enabled.list.end());
     // As applyActivation does for what comes on: every creation callback first, then the enable callbacks.
     // A copy is made by its type's own clone(), so its record tells which callbacks it has.
     presses.layoutChanged();

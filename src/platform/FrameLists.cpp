@@ -63,6 +63,12 @@ void FrameLists::addLive(Component* c) {
 }
 
 void FrameLists::addLive(Component* c, const TypeInfo& t) {
+    // A type with no start and no frame callbacks has nothing for the start pass to do or to unlock: a
+    // board's sprites and press areas stay out of every list.
+    if (!t.joinsFrameLists) {
+        c->started = true;
+        return;
+    }
     if (t.hasUpdate && c->updateIndex < 0) {
         c->updateIndex = static_cast<std::int32_t>(updateList.size());
         updateList.push_back(c);
@@ -81,8 +87,7 @@ void FrameLists::addLive(Component* c, const TypeInfo& t) {
         c->dragIndex = static_cast<std::int32_t>(dragList.size());
         dragList.push_back(c);
     }
-    // A type with no start and no frame callbacks has nothing for the start pass to do or to unlock: a
-    // board's sprites and press areas stay out of its list.
+    // A type with only a drag callback has nothing for the start pass either.
     if (!c->started) {
         if (t.hasStart || t.hasUpdate || t.hasFixedUpdate)
             startList.push_back(c);

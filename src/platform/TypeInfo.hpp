@@ -58,6 +58,8 @@ struct TypeInfo {
     std::size_t size = 0;
     bool hasFixedUpdate = false;
     bool hasDrag = false;
+    /// True when a live one joins any of the frame's lists (start, update, fixed update, drag).
+    bool joinsFrameLists = false;
     /// How a copy re-points the fields that can point at scene objects; the engine works it out by
     /// reflection the first time it copies one of this type.
     struct RefLayout {
