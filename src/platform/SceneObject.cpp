@@ -13,9 +13,10 @@ SceneObject::SceneObject(Engine* engine, std::string objectName)
 }
 
 SceneObject::SceneObject(Engine* engine, const SceneObject& original, std::string_view suffix)
-    : tag(original.tag), world(engine), slot(ObjectRef::acquireSlot(this)), selfActive(original.selfActive) {
-    name.reserve(original.name.size() + suffix.size());
-    name.append(original.name).append(suffix);
+    : name(original.name), tag(original.tag), world(engine), slot(ObjectRef::acquireSlot(this)),
+      selfActive(original.selfActive) {
+    if (!suffix.empty())
+        name += suffix;
     transform.owner = this;
     // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
     // layout changed.
