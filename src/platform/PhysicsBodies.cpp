@@ -3,7 +3,7 @@
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SceneObject.hpp"
 
-#include <bit>
+#include <cstring>
 
 namespace reef {
 
@@ -93,8 +93,11 @@ inline Vec3 movedInUnrotated(Vec3 local, float dx, float dy, Vec3 parentPosition
 }
 
 // `degreesPerSecond != 0` read from the bits: one test, no float compare (NaN spins, as it compares unequal).
+// memcpy rather than std::bit_cast, which the web build's libc++ 13 lacks; both compile to one move.
 inline bool spins(float degreesPerSecond) {
-    return (std::bit_cast<std::uint32_t>(degreesPerSecond) & 0x7fffffffu) != 0;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &degreesPerSecond, sizeof bits);
+    return (bits & 0x7fffffffu) != 0;
 }
 } // namespace
 
