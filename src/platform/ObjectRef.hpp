@@ -13,7 +13,12 @@ public:
     ObjectRef(const SceneObject* object);
 
     /// The object, or nullptr when it was destroyed or never set.
-    SceneObject* get() const;
+    SceneObject* get() const {
+        if (slot == 0)
+            return nullptr;
+        const Slot& s = table.slots[slot];
+        return s.gen == gen ? s.object : nullptr;
+    }
     SceneObject* operator->() const { return get(); }
     SceneObject& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -27,8 +32,27 @@ public:
     static void releaseSlot(std::uint32_t slot);
 
 private:
+    struct Slot {
+        SceneObject* object = nullptr;
+        std::uint32_t gen = 1;
+        std::uint32_t nextFree = 0; ///< While free: the slot freed before it (0: none).
+    };
+    // One table for every engine, set up before any other static (it needs no constructor) and never torn
+    // down, so that objects made or freed by other statics still find it; reading a handle is two loads.
+    // Slot 0 is the empty handle. Freed slots are reused last freed first.
+    struct SlotTable {
+        Slot* slots;
+        std::uint32_t size;
+        std::uint32_t capacity;
+        std::uint32_t lastFree;
+    };
+    static SlotTable table;
+    static void grow();
+
     std::uint32_t slot = 0;
     std::uint32_t gen = 0;
 };
+
+inline constinit ObjectRef::SlotTable ObjectRef::table{};
 
 } // namespace reef
