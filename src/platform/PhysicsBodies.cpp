@@ -9,6 +9,9 @@ namespace reef {
 
 namespace {
 constexpr std::size_t prefetchAhead = 8;
+// A few hundred bodies' transforms stay in the nearest cache from step to step: there, asking ahead only
+// costs.
+constexpr std::size_t prefetchFrom = 512;
 Vec3 mul3(Vec3 a, Vec3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
@@ -162,7 +165,7 @@ void PhysicsBodies::step(float dt) {
     Slot* const last = s + n;
     // The transforms lie wherever their objects were made: asking for one a few bodies ahead lets the step
     // wait for many at once instead of for each in turn.
-    for (Slot* const asked = n > prefetchAhead ? last - prefetchAhead : s; s < asked; ++s) {
+    for (Slot* const asked = n >= prefetchFrom ? last - prefetchAhead : s; s < asked; ++s) {
         __builtin_prefetch(&s[prefetchAhead].object->transform, 1);
         one(*s);
     }
