@@ -142,11 +142,24 @@ void PhysicsBodies::step(float dt) {
     // The poses are written straight to the transforms; presses learn that they moved once, here.
     LayoutVersion::bump();
     ParentPose pose;
-    auto one = [&](Slot& s) {
+    // Inlined in both loops: called, it would cost as much as the step of a body.
+    auto one = [&](Slot & s) __attribute__((always_inline)) {
         if (!s.atRoot) {
             // After a body with a parent the cache holds that parent, whose line its child is not on.
-            if (s.body)
+            if (!s.body)
+                return;
+            if (s.parent != pose.parent || !pose.unrotated) {
                 stepParented(s, dt, pose);
+                return;
+            }
+            // The siblings of the last body with a parent move through its pose without a call.
+            BodyMotion& m = s.motion;
+            const float vx = m.velocity.x;
+            const float vy = fall(m, dt);
+            Transform& t = s.object->transform;
+            t.pos = movedInUnrotated(t.pos, vx * dt, vy * dt, pose.position, pose.scale);
+            if (spins(m.angularVelocity))
+                t.euler.z += m.angularVelocity * dt;
             return;
         }
         BodyMotion& m = s.motion;

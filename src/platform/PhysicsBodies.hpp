@@ -66,7 +66,7 @@ private:
     /// The body's new vertical speed after `dt` of gravity (none for a kinematic one).
     static float fall(BodyMotion& m, float dt);
     /// Steps a listed body that has a parent, through the parent's cached world pose.
-    static void stepParented(Slot& s, float dt, ParentPose& cache);
+    [[gnu::noinline]] static void stepParented(Slot& s, float dt, ParentPose& cache);
     std::vector<Slot> slots;
     bool dirty = false;
 };
