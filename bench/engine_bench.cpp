@@ -249,6 +249,41 @@ void BM_PlayingFrameWith1000Copies(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayingFrameWith1000Copies);
 
+// Shows or hides one copy and switches another's sprite every frame, as a level's behaviours do in play.
+class Blinker : public BehaviourOf<Blinker> {
+public:
+    static constexpr std::string_view typeName = "Blinker";
+    ObjectRef shown, switched;
+    void reflect(Reflector& r) override {
+        r("shown", shown);
+        r("switched", switched);
+    }
+    void update() override {
+        if (shown)
+            shown->setActive(!shown->activeSelf());
+        if (auto* sprite = switched ? switched->get<SpriteRenderer>() : nullptr)
+            sprite->setEnabled(!sprite->enabled());
+    }
+};
+
+void BM_FrameShowingAndHiding(benchmark::State& state) {
+    Engine e;
+    makeWorld(e);
+    std::vector<SceneObject*> made = placeCopies(e, "Crab", 1000);
+    auto& blinker = e.createObject("Blinker")->add<Blinker>();
+    blinker.shown = ObjectRef(made[10]);
+    blinker.switched = ObjectRef(made[20]);
+    for (int i = 0; i < 10; ++i)
+        e.step(0.02f);
+    Allocations::reset();
+    Allocations::setCounting(true);
+    for (auto _ : state)
+        e.step(0.02f);
+    Allocations::setCounting(false);
+    allocsPer(state, "allocsPerFrame", Allocations::count());
+}
+BENCHMARK(BM_FrameShowingAndHiding);
+
 void BM_InstantiateTemplate(benchmark::State& state) {
     Engine e;
     makeWorld(e);

@@ -22,13 +22,8 @@ void Component::setEnabled(bool on) {
     enabledFlag = on;
     if (!owner || !owner->inWorld || !owner->activeInHierarchy())
         return;
-    std::vector<Component*> enabled, disabled;
-    if (on)
-        enabled.push_back(this);
-    else if (live)
-        disabled.push_back(this);
     // Switching a behaviour off does not end its routines; only deactivating its object does.
-    engine().applyActivation(enabled, disabled);
+    engine().switchComponent(*this, on);
 }
 
 } // namespace reef

@@ -216,6 +216,11 @@ public:
     std::vector<EventSystem*>& eventSystems() { return lists.systems; }
     /// Activation bookkeeping (SceneObject calls it).
     void applyActivation(std::vector<Component*>& enabled, std::vector<Component*>& disabled);
+    /// Brings `o`'s components in line with its active state under a parent active or not, in kept
+    /// buffers: showing or hiding something during play allocates nothing.
+    void refreshActivation(SceneObject& o, bool parentActive);
+    /// The enable or disable callback of one live object's component switched on or off.
+    void switchComponent(Component& c, bool on);
     /// A component was added to a live object.
     void componentAdded(Component& c);
     /// Moves `child` under `parent` (nullptr: to the roots of its scene) and refreshes its active state.
@@ -305,6 +310,7 @@ private:
     std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;
     std::vector<SceneObject*> treeStack;     ///< For walks of a tree that run no callbacks.
     std::vector<Component*> spareComponents; ///< Lent to walks that run callbacks (see Borrowed).
+    std::vector<Component*> spareDisabled;   ///< The same, for the components switched off.
     /// A component of a fresh copy and its type record, read once.
     struct CopiedComponent {
         Component* component;

@@ -150,9 +150,7 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
         sceneRoots.push_back(o);
     }
     o->inWorld = true;
-    std::vector<Component*> enabled, disabled;
-    o->refreshActive(parent ? parent->hierarchyActive : true, enabled, disabled);
-    applyActivation(enabled, disabled);
+    refreshActivation(*o, parent ? parent->hierarchyActive : true);
     return o;
 }
 
@@ -311,9 +309,7 @@ void Engine::reparent(SceneObject& child, SceneObject* parent) {
     }
     if (!child.inWorld)
         return;
-    std::vector<Component*> enabled, disabled;
-    child.refreshActive(parent ? parent->hierarchyActive : true, enabled, disabled);
-    applyActivation(enabled, disabled);
+    refreshActivation(child, parent ? parent->hierarchyActive : true);
 }
 
 void Engine::destroy(SceneObject* object, float delay) {
@@ -378,6 +374,21 @@ void Engine::applyActivation(std::vector<Component*>& enabled, std::vector<Compo
         lists.addLive(c);
         c->onEnable();
     }
+}
+
+void Engine::refreshActivation(SceneObject& o, bool parentActive) {
+    Borrowed<Component*> enabled(spareComponents), disabled(spareDisabled);
+    o.refreshActive(parentActive, enabled.list, disabled.list);
+    applyActivation(enabled.list, disabled.list);
+}
+
+void Engine::switchComponent(Component& c, bool on) {
+    Borrowed<Component*> enabled(spareComponents), disabled(spareDisabled);
+    if (on)
+        enabled.list.push_back(&c);
+    else if (c.live)
+        disabled.list.push_back(&c);
+    applyActivation(enabled.list, disabled.list);
 }
 
 void Engine::componentAdded(Component& c) {

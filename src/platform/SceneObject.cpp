@@ -36,10 +36,7 @@ void SceneObject::setActive(bool on) {
     selfActive = on;
     if (!inWorld)
         return;
-    bool parentActive = parentObject ? parentObject->hierarchyActive : true;
-    std::vector<Component*> enabled, disabled;
-    refreshActive(parentActive, enabled, disabled);
-    world->applyActivation(enabled, disabled);
+    world->refreshActivation(*this, parentObject ? parentObject->hierarchyActive : true);
 }
 
 void SceneObject::refreshActive(bool parentActive, std::vector<Component*>& enabled,
