@@ -512,6 +512,9 @@ void Engine::retire(SceneObject* object) {
 void Engine::sweep() {
     // Routine frames first: their locals may still point into the behaviours they belonged to.
     routines.collect();
+    // Whatever was destroyed is listed here (retire() marks its parent's list or the roots with it).
+    if (doomed.empty())
+        return;
     // Only what is freed on its own leaves its list: the rest of a destroyed tree goes with its root.
     auto freedAlone = [](const SceneObject* o) { return o->sweptAlone; };
     for (SceneObject* p : sweepParents) {
@@ -582,27 +585,32 @@ void Engine::runDestroys() {
         delayedDestroys.resize(kept);
         delayedAtLastWalk = kept;
     }
-    // The queues are swapped into kept buffers, so a quiet frame allocates nothing.
-    dyingComponents.clear();
-    dyingComponents.swap(componentDestroyQueue);
-    for (Component* c : dyingComponents) {
-        SceneObject* o = c->owner;
-        auto& list = o->componentList;
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-        if (it == list.end())
-            continue;
-        presses.layoutChanged();
-        switchOff(*c);
-        endComponent(*c);
-        o->componentList.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+    // The queues are swapped into kept buffers, so a quiet frame allocates nothing (and skips them).
+    if (!componentDestroyQueue.empty()) {
+        dyingComponents.clear();
+        dyingComponents.swap(componentDestroyQueue);
+        for (Component* c : dyingComponents) {
+            SceneObject* o = c->owner;
+            auto& list = o->componentList;
+            auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+            if (it == list.end())
+                continue;
+            presses.layoutChanged();
+            switchOff(*c);
+            endComponent(*c);
+            o->componentList.erase(
+                std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+        }
+        dyingComponents.clear();
     }
-    dyingComponents.clear();
-    dyingObjects.clear();
-    dyingObjects.swap(destroyQueue);
-    for (ObjectRef& r : dyingObjects)
-        if (SceneObject* o = r.get())
-            destroyNow(o);
-    dyingObjects.clear();
+    if (!destroyQueue.empty()) {
+        dyingObjects.clear();
+        dyingObjects.swap(destroyQueue);
+        for (ObjectRef& r : dyingObjects)
+            if (SceneObject* o = r.get())
+                destroyNow(o);
+        dyingObjects.clear();
+    }
     sweep();
 }
 

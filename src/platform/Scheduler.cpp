@@ -208,13 +208,18 @@ void Scheduler::resumeReady(bool fixedPass) {
 }
 
 void Scheduler::afterFixedStep() {
-    ++walking;
-    resumeReady(true);
-    --walking;
+    if (!entries.empty()) {
+        ++walking;
+        resumeReady(true);
+        --walking;
+    }
     compact();
 }
 
 void Scheduler::afterFrame() {
+    // Most frames of a board have nothing waiting and nothing due.
+    if (entries.empty() && invocations.empty())
+        return;
     ++walking;
     resumeReady(false);
     // A routine that waits for another goes on in the frame in which that one ends, even when it ended
