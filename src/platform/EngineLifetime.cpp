@@ -137,6 +137,25 @@ public:
     std::vector<T>& home;
     std::vector<T> list;
 };
+// Visits `root` and every object under it that this batch has not destroyed yet, on the kept stack (`visit`
+// runs no callbacks); a lone object, a board's usual copy, needs no stack.
+template <class Visit>
+void walkUndestroyed(std::vector<SceneObject*>& stack, SceneObject* root, Visit visit) {
+    if (root->childCount() == 0) {
+        visit(root);
+        return;
+    }
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        visit(o);
+        for (SceneObject* ch : o->children())
+            if (!ch->isGone())
+                stack.push_back(ch);
+    }
+}
 } // namespace
 
 // --- objects ---
@@ -437,25 +456,11 @@ void Engine::destroyNow(SceneObject* object) {
     presses.layoutChanged();
     Borrowed<Component*> borrowed(spareComponents);
     std::vector<Component*>& all = borrowed.list;
-    // A board's copy is mostly a lone object: its own components are the whole batch.
-    if (object->childList.empty()) {
-        for (auto& c : object->componentList)
+    // A child destroyed earlier in this batch has had its callbacks.
+    walkUndestroyed(treeStack, object, [&](SceneObject* o) {
+        for (auto& c : o->componentList)
             all.push_back(c.get());
-    } else {
-        std::vector<SceneObject*>& stack = treeStack;
-        stack.clear();
-        stack.push_back(object);
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            for (auto& c : o->componentList)
-                all.push_back(c.get());
-            // A child destroyed earlier in this batch has had its callbacks.
-            for (SceneObject* ch : o->childList)
-                if (!ch->gone)
-                    stack.push_back(ch);
-        }
-    }
+    });
     // Every component of the tree is switched off before any is destroyed.
     for (Component* c : all)
         switchOff(*c);
@@ -482,21 +487,7 @@ void Engine::retire(SceneObject* object) {
             o->slot = 0;
         }
     };
-    if (object->childList.empty()) {
-        hide(object);
-    } else {
-        std::vector<SceneObject*>& stack = treeStack;
-        stack.clear();
-        stack.push_back(object);
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            hide(o);
-            for (SceneObject* ch : o->childList)
-                if (!ch->gone)
-                    stack.push_back(ch);
-        }
-    }
+    walkUndestroyed(treeStack, object, hide);
     object->sweptAlone = true;
     doomed.push_back(object);
     if (SceneObject* p = object->parentObject) {
