@@ -137,6 +137,18 @@ void allocsPer(benchmark::State& state, const char* name, long long allocations)
                            static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
+// Ten frames to settle, then the timed frames, with the allocations they make.
+void timeFrames(benchmark::State& state, Engine& e, float dt) {
+    for (int i = 0; i < 10; ++i)
+        e.step(dt);
+    Allocations::reset();
+    Allocations::setCounting(true);
+    for (auto _ : state)
+        e.step(dt);
+    Allocations::setCounting(false);
+    allocsPer(state, "allocsPerFrame", Allocations::count());
+}
+
 // N copies of the two-object template, and the frame in which their start callbacks run.
 void BM_Build(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -169,16 +181,9 @@ void BM_Frame(benchmark::State& state) {
     std::vector<SceneObject*> made = placeCopies(e, "Fish", n);
     for (int i = 0; i < n; i += 100)
         made[static_cast<std::size_t>(i)]->get<Swimmer>()->counting = true;
-    for (int i = 0; i < 10; ++i)
-        e.step(frame);
-    Allocations::reset();
-    Allocations::setCounting(true);
-    for (auto _ : state)
-        e.step(frame);
-    Allocations::setCounting(false);
+    timeFrames(state, e, frame);
     benchmark::DoNotOptimize(made.front()->get<Swimmer>()->clock);
     perCopy(state, n);
-    allocsPer(state, "allocsPerFrame", Allocations::count());
 }
 
 // A press on one of 10 press areas, as the frame that follows the last one delivers it: whatever the
@@ -238,14 +243,7 @@ void BM_PlayingFrameWith1000Copies(benchmark::State& state) {
     Engine e;
     makeWorld(e);
     placeCopies(e, "Crab", 1000);
-    for (int i = 0; i < 10; ++i)
-        e.step(0.02f);
-    Allocations::reset();
-    Allocations::setCounting(true);
-    for (auto _ : state)
-        e.step(0.02f);
-    Allocations::setCounting(false);
-    allocsPer(state, "allocsPerFrame", Allocations::count());
+    timeFrames(state, e, 0.02f);
 }
 BENCHMARK(BM_PlayingFrameWith1000Copies);
 
@@ -273,14 +271,7 @@ void BM_FrameShowingAndHiding(benchmark::State& state) {
     auto& blinker = e.createObject("Blinker")->add<Blinker>();
     blinker.shown = ObjectRef(made[10]);
     blinker.switched = ObjectRef(made[20]);
-    for (int i = 0; i < 10; ++i)
-        e.step(0.02f);
-    Allocations::reset();
-    Allocations::setCounting(true);
-    for (auto _ : state)
-        e.step(0.02f);
-    Allocations::setCounting(false);
-    allocsPer(state, "allocsPerFrame", Allocations::count());
+    timeFrames(state, e, 0.02f);
 }
 BENCHMARK(BM_FrameShowingAndHiding);
 
