@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -234,10 +235,42 @@ void BM_Clear(benchmark::State& state) {
     perCopy(state, n);
 }
 
+// Makes N copies with a frame callback in its update and destroys them at once: they die in the frame they
+// were made, before their first start, and each leaves the start list it joined.
+class BoardFlash : public BehaviourOf<BoardFlash> {
+public:
+    static constexpr std::string_view typeName = "BoardFlash";
+    int copies = 0;
+    void update() override {
+        if (copies > 0)
+            for (SceneObject* c : placeCopies(engine(), "Fish", std::exchange(copies, 0)))
+                engine().destroy(c);
+    }
+};
+
+void BM_EmptyInTheFrameItWasMade(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e;
+    makeWorld(e);
+    auto& flash = e.createObject("Flash")->add<BoardFlash>();
+    e.step(frame);
+    for (auto _ : state) {
+        flash.copies = n;
+        e.step(frame);
+    }
+    perCopy(state, n);
+}
+
 BENCHMARK(BM_Build)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Press)->UseManualTime()->Iterations(20000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Clear)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyInTheFrameItWasMade)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PlayingFrameWith1000Copies(benchmark::State& state) {
     Engine e;

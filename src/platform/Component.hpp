@@ -109,6 +109,7 @@ private:
     std::int32_t updateIndex = -1;
     std::int32_t fixedIndex = -1;
     std::int32_t dragIndex = -1;
+    std::int32_t startIndex = -1; ///< Its slot in the start list while it waits for its start.
     std::uint32_t routineCount = 0;
     std::uint64_t lastRoutineId = 0; ///< The latest routine started, so that ending a lone one needs no walk.
 };

@@ -177,9 +177,7 @@ void Engine::runStartsAndUpdates() {
         c->started = true;
         c->start();
     }
-    lists.startList.erase(std::remove_if(lists.startList.begin(), lists.startList.end(),
-                                         [](Component* c) { return !c || c->started; }),
-                          lists.startList.end());
+    lists.dropStarted();
     ++updateWalkDepth;
     lists.runUpdates();
     --updateWalkDepth;

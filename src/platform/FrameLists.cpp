@@ -89,10 +89,12 @@ void FrameLists::addLive(Component* c, const TypeInfo& t) {
     }
     // A type with only a drag callback has nothing for the start pass either.
     if (!c->started) {
-        if (t.hasStart || t.hasUpdate || t.hasFixedUpdate)
-            startList.push_back(c);
-        else
+        if (!(t.hasStart || t.hasUpdate || t.hasFixedUpdate)) {
             c->started = true;
+        } else if (!waitsForStart(c)) {
+            c->startIndex = static_cast<std::int32_t>(startList.size());
+            startList.push_back(c);
+        }
     }
 }
 
@@ -110,8 +112,32 @@ void FrameLists::removeLive(Component* c) {
         dragList[c->dragIndex] = nullptr;
         c->dragIndex = -1;
     }
-    if (!c->started)
-        std::replace(startList.begin(), startList.end(), c, static_cast<Component*>(nullptr));
+    // By its slot: a search of the list for each of a board's copies that goes before its first frame
+    // would make emptying the board quadratic.
+    if (waitsForStart(c)) {
+        startList[static_cast<std::size_t>(c->startIndex)] = nullptr;
+        c->startIndex = -1;
+    }
+}
+
+bool FrameLists::waitsForStart(const Component* c) const {
+    return c->startIndex >= 0 && static_cast<std::size_t>(c->startIndex) < startList.size() &&
+           startList[static_cast<std::size_t>(c->startIndex)] == c;
+}
+
+void FrameLists::dropStarted() {
+    std::size_t kept = 0;
+    for (Component* c : startList) {
+        if (!c)
+            continue;
+        if (c->started) {
+            c->startIndex = -1;
+            continue;
+        }
+        c->startIndex = static_cast<std::int32_t>(kept);
+        startList[kept++] = c;
+    }
+    startList.resize(kept);
 }
 
 void FrameLists::addBody(Rigidbody2D* body) {

@@ -43,6 +43,8 @@ public:
     void removeCamera(Camera* camera);
     void addCanvas(Canvas* canvas);
     void removeCanvas(Canvas* canvas);
+    /// Squeezes the started and emptied slots out of the start list (after the start pass).
+    void dropStarted();
     /// Squeezes out the emptied slots, when anything left since the last time.
     void compact();
     /// Empties every list (the world was cleared).
@@ -57,6 +59,8 @@ private:
     };
     std::vector<UpdateRun> updateRuns; ///< Cover the update list from its first slot to its last.
     void compactUpdates();
+    /// True while `c` holds its slot in the start list.
+    bool waitsForStart(const Component* c) const;
     bool dirty = false;
 };
 

@@ -103,3 +103,54 @@ TEST_F(FrameListsTest, AComponentSwitchedOnDuringTheWalkWaitsForTheNextFrameAndO
     w.step();
     EXPECT_EQ(updates(), (Lines{"switch.tick", "new.tick"}));
 }
+
+namespace {
+// Makes probes in its update, after the frame's start pass, and sends some away before their first frame.
+class Maker : public BehaviourOf<Maker> {
+public:
+    static constexpr std::string_view typeName = "Maker";
+    std::string label;
+    std::vector<TickingProbe*> made;
+    void update() override {
+        if (!made.empty())
+            return;
+        for (const char* label : {"p0", "p1", "p2", "p3", "p4", "p5"}) {
+            auto& p = engine().createObject(label)->add<TickingProbe>();
+            p.label = label;
+            made.push_back(&p);
+        }
+        engine().destroy(&made[1]->object());
+        made[2]->setEnabled(false);
+        made[3]->setEnabled(false);
+        made[3]->setEnabled(true);
+        made[4]->setEnabled(false);
+        engine().destroy(&made[4]->object());
+    }
+};
+
+Lines starts() {
+    Lines out;
+    for (std::string& line : takeJournal())
+        if (line.find(".start") != std::string::npos)
+            out.push_back(std::move(line));
+    return out;
+}
+} // namespace
+
+TEST_F(FrameListsTest,
+       ComponentsThatLeaveBeforeTheirFirstFrameStartOnceWhenTheyComeBackAndNeverWhenDestroyed) {
+    Maker& maker = add<Maker>("maker");
+    w.step();
+    takeJournal();
+    // p1 and p4 were destroyed and p2 switched off before the start pass; p3 came back on at once, so it
+    // starts once, after the others made with it.
+    w.step();
+    EXPECT_EQ(starts(), (Lines{"p0.start", "p5.start", "p3.start"}));
+    maker.made[2]->setEnabled(true);
+    maker.made[3]->setEnabled(false);
+    maker.made[3]->setEnabled(true);
+    w.step();
+    EXPECT_EQ(starts(), (Lines{"p2.start"}));
+    w.step();
+    EXPECT_EQ(starts(), Lines{});
+}
