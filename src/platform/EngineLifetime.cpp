@@ -193,11 +193,7 @@ void Engine::enterWorld(SceneObject* root) {
         for (SceneObject* c : o->childList)
             stack.push_back(c);
     }
-    Borrowed<Component*> enabled(spareComponents);
-    std::vector<Component*> disabled;
-    bool parentActive = root->parentObject ? root->parentObject->hierarchyActive : true;
-    root->refreshActive(parentActive, enabled.list, disabled);
-    applyActivation(enabled.list, disabled);
+    refreshActivation(*root, root->parentObject ? root->parentObject->hierarchyActive : true);
 }
 
 SceneObject* Engine::cloneTree(const SceneObject& from,
