@@ -31,6 +31,7 @@ class Button;
 class Camera;
 class Canvas;
 class CircleCollider2D;
+class CopyPlan;
 class EventSystem;
 class Rigidbody2D;
 
@@ -233,6 +234,11 @@ private:
     /// The deep copy both instantiate forms share: named "(Clone)", references inside re-pointed, placed
     /// under `parent` or as a scene root, not yet in the world.
     SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
+    /// copyTree's copy of any tree, by walking it, under a parent active or not. It lists the copy's objects
+    /// (copiedObjects) and what comes on when it enters the world (copiedParts).
+    SceneObject* copyWalked(const SceneObject& original, bool parentActive);
+    /// The same copy of a template's tree, by its plan.
+    SceneObject* copyPlanned(const CopyPlan& plan, bool parentActive);
     void runSceneLoad();
     void deliverHostMessages();
     void runFixedSteps();
@@ -249,7 +255,7 @@ private:
     /// Frees the trees destroyed since the last sweep, once per batch.
     void sweep();
     void enterWorld(SceneObject* root);
-    /// enterWorld for the copy copyTree just made, from its list of objects (copyMap).
+    /// enterWorld for the copy copyTree just made, from its list of objects (copiedObjects).
     void enterWorldCopied();
     void walkActive(const std::function<bool(SceneObject&)>& fn) const;
     bool walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
@@ -308,6 +314,8 @@ private:
     std::vector<ObjectRef> dyingObjects;
     // Kept buffers of copying and destroying, so that a copy allocates only its own parts.
     std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;
+    /// The objects of the copy copyTree made last, parent before child.
+    std::vector<SceneObject*> copiedObjects;
     std::vector<SceneObject*> treeStack;     ///< For walks of a tree that run no callbacks.
     std::vector<Component*> spareComponents; ///< Lent to walks that run callbacks (see Borrowed).
     std::vector<Component*> spareDisabled;   ///< The same, for the components switched off.
@@ -316,7 +324,8 @@ private:
         Component* component;
         const TypeInfo* type;
     };
-    /// The components of the copy copyTree made last, with their records, for its entry into the world.
+    /// The components of the copy copyTree made last that come on, with their records, for its entry into
+    /// the world.
     std::vector<CopiedComponent> copiedParts;
 
     friend class HitShapes;

@@ -1,142 +1,17 @@
 #include "platform/Engine.hpp"
 
+#include "platform/Borrowed.hpp"
 #include "platform/Canvas.hpp"
 #include "platform/Check.hpp"
 #include "platform/CircleCollider2D.hpp"
-#include "platform/Reflector.hpp"
 #include "platform/Rigidbody2D.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
-#include <variant>
 
 namespace reef {
 
 namespace {
-// Re-points references to objects of the original tree at their copies.
-class RemapRefs : public Reflector {
-public:
-    explicit RemapRefs(const std::vector<std::pair<const SceneObject*, SceneObject*>>& m) : map(m) {}
-    void field(std::string_view, FieldPtr ptr) override {
-        std::visit(
-            [&](auto* p) {
-                using T = std::remove_pointer_t<decltype(p)>;
-                if constexpr (std::is_same_v<T, ObjectRef>) {
-                    remap(*p);
-                } else if constexpr (std::is_same_v<T, std::vector<ObjectRef>>) {
-                    for (auto& r : *p)
-                        remap(r);
-                } else if constexpr (std::is_same_v<T, std::vector<Binding>>) {
-                    for (auto& b : *p) {
-                        remap(b.target);
-                        if (auto* r = std::get_if<ObjectRef>(&b.arg))
-                            remap(*r);
-                    }
-                } else if constexpr (std::is_same_v<T, RecordListBase>) {
-                    for (std::size_t i = 0; i < p->recordCount(); ++i)
-                        p->reflectRecord(i, *this);
-                }
-            },
-            ptr);
-    }
-    void remap(ObjectRef& r) const {
-        SceneObject* o = r.get();
-        if (!o)
-            return;
-        for (const auto& [from, to] : map)
-            if (from == o) {
-                r = ObjectRef(to);
-                return;
-            }
-    }
-
-private:
-    const std::vector<std::pair<const SceneObject*, SceneObject*>>& map;
-};
-
-// Finds where a type keeps references to objects: plain ObjectRef fields of its own are re-pointed by
-// their offsets; references in containers, in records or outside the component itself need the walk.
-class RefLayoutFinder : public Reflector {
-public:
-    RefLayoutFinder(const Component& c, std::size_t size)
-        : base(reinterpret_cast<std::uintptr_t>(&c)),
-          whole(reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(&c))), size(size) {}
-    TypeInfo::RefLayout layout{TypeInfo::RefLayout::none};
-    void field(std::string_view, FieldPtr ptr) override {
-        if (layout.kind == TypeInfo::RefLayout::walk)
-            return;
-        if (ObjectRef* const* r = std::get_if<ObjectRef*>(&ptr)) {
-            const auto at = reinterpret_cast<std::uintptr_t>(*r);
-            if (at >= whole && at + sizeof(ObjectRef) <= whole + size &&
-                layout.count < TypeInfo::RefLayout::most) {
-                layout.at[layout.count++] = static_cast<std::int32_t>(static_cast<std::intptr_t>(at) -
-                                                                      static_cast<std::intptr_t>(base));
-                layout.kind = TypeInfo::RefLayout::plain;
-            } else {
-                layout.kind = TypeInfo::RefLayout::walk;
-            }
-        } else if (std::holds_alternative<std::vector<ObjectRef>*>(ptr) ||
-                   std::holds_alternative<std::vector<Binding>*>(ptr) ||
-                   std::holds_alternative<RecordListBase*>(ptr)) {
-            layout.kind = TypeInfo::RefLayout::walk;
-        }
-    }
-
-private:
-    std::uintptr_t base, whole;
-    std::size_t size;
-};
-
-// Re-points a copied component's references. Most of a copy's components (sprites, press areas) have none,
-// and most behaviours keep theirs in plain fields: the reflective walk is for the rest.
-void repoint(Component& c, const TypeInfo& t, RemapRefs& remap) {
-    TypeInfo::RefLayout& refs = t.refs;
-    // A copy comes from its type's own clone(), so it is of exactly the type whose record said "none".
-    if (refs.kind == TypeInfo::RefLayout::none)
-        return;
-    const bool exact = t.isExactly(c);
-    if (refs.kind == TypeInfo::RefLayout::unknown) {
-        RefLayoutFinder finder(c, t.size);
-        c.reflect(finder);
-        // Only a component of exactly the type may speak for it; a derived one is walked, this time too.
-        if (!exact) {
-            if (finder.layout.kind != TypeInfo::RefLayout::none)
-                c.reflect(remap);
-            return;
-        }
-        refs = finder.layout;
-    }
-    if (refs.kind == TypeInfo::RefLayout::plain && exact) {
-        char* at = reinterpret_cast<char*>(&c);
-        for (int i = 0; i < refs.count; ++i)
-            remap.remap(*reinterpret_cast<ObjectRef*>(at + refs.at[i]));
-    } else if (refs.kind != TypeInfo::RefLayout::none) {
-        c.reflect(remap);
-    }
-}
-
-// Lends a kept buffer to a walk that may run callbacks; a callback that needs one too gets a fresh one, and
-// the larger goes back.
-template <class T> class Borrowed {
-public:
-    explicit Borrowed(std::vector<T>& home) : home(home), list(std::move(home)) { list.clear(); }
-    /// Takes what the buffer holds too (a list made for this walk by a step that ran no callbacks).
-    Borrowed(std::vector<T>& home, bool keepContents) : home(home), list(std::move(home)) {
-        if (!keepContents)
-            list.clear();
-    }
-    ~Borrowed() {
-        if (list.capacity() > home.capacity()) {
-            list.clear();
-            home = std::move(list);
-        }
-    }
-    Borrowed(const Borrowed&) = delete;
-    Borrowed& operator=(const Borrowed&) = delete;
-    std::vector<T>& home;
-    std::vector<T> list;
-};
 // Visits `root` and every object under it that this batch has not destroyed yet, on the kept stack (`visit`
 // runs no callbacks); a lone object, a board's usual copy, needs no stack.
 template <class Visit>
@@ -163,6 +38,7 @@ void walkUndestroyed(std::vector<SceneObject*>& stack, SceneObject* root, Visit 
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     auto* o = new SceneObject(this, std::move(name));
     if (parent) {
+        parent->treeChanged();
         o->parentObject = parent;
         parent->childList.push_back(o);
     } else {
@@ -196,113 +72,16 @@ void Engine::enterWorld(SceneObject* root) {
     refreshActivation(*root, root->parentObject ? root->parentObject->hierarchyActive : true);
 }
 
-SceneObject* Engine::cloneTree(const SceneObject& from,
-                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map,
-                               std::string_view suffix) {
-    auto* copy = new SceneObject(this, from, suffix);
-    map.emplace_back(&from, copy);
-    // Not in the world yet: its components join the lists when the whole copy enters it.
-    copy->componentList.reserve(from.componentList.size());
-    for (const auto& c : from.componentList) {
-        std::unique_ptr<Component> cc = c->clone();
-        cc->owner = copy;
-        copy->componentList.push_back(std::move(cc));
-    }
-    copy->childList.reserve(from.childList.size());
-    for (SceneObject* child : from.childList) {
-        SceneObject* cc = cloneTree(*child, map, {});
-        cc->parentObject = copy;
-        copy->childList.push_back(cc);
-    }
-    return copy;
-}
-
-SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
-    // Copying runs no callbacks, so one kept map serves every copy.
-    std::vector<std::pair<const SceneObject*, SceneObject*>>& map = copyMap;
-    map.clear();
-    SceneObject* copy = cloneTree(original, map, "(Clone)");
-    RemapRefs remap(map);
-    // Each component's type record is read once here, for the re-pointing and for entering the world.
-    std::vector<CopiedComponent>& parts = copiedParts;
-    parts.clear();
-    for (auto& [from, to] : map)
-        for (const auto& c : to->components()) {
-            const TypeInfo& t = c->type();
-            repoint(*c, t, remap);
-            parts.push_back({c.get(), &t});
-        }
-    if (parent) {
-        copy->parentObject = parent;
-        parent->childList.push_back(copy);
-    } else {
-        sceneRoots.push_back(copy);
-    }
-    return copy;
-}
-
-void Engine::enterWorldCopied() {
-    // The copy's objects are listed parent before child, none in the world yet: one pass gives each its
-    // active state, and what comes on is what refreshing the tree from its root would gather, in its order.
-    for (const auto& [from, o] : copyMap) {
-        o->inWorld = true;
-        o->hierarchyActive = o->selfActive && (o->parentObject ? o->parentObject->hierarchyActive : true);
-    }
-    Borrowed<CopiedComponent> enabled(copiedParts, true);
-    enabled.list.erase(std::remove_if(enabled.list.begin(), enabled.list.end(),
-                                      [](const CopiedComponent& p) {
-                                          return !p.component->owner->hierarchyActive ||
-                                                 !p.component->enabledFlag;
-                                      }),
-                       enabled.list.end());
-    // As applyActivation does for what comes on: every creation callback first, then the enable callbacks.
-    // A copy is made by its type's own clone(), so its record tells which callbacks it has.
-    presses.layoutChanged();
-    for (const auto& [c, t] : enabled.list) {
-        if (!c->awoken && c->owner->activeInHierarchy()) {
-            c->awoken = true;
-            if (t->hasAwake)
-                c->awake();
-        }
-    }
-    for (const auto& [c, t] : enabled.list) {
-        if (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending)
-            continue;
-        c->live = true;
-        lists.addLive(c, *t);
-        if (t->hasOnEnable)
-            c->onEnable();
-    }
-}
-
-SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
-    SceneObject* copy = copyTree(original, parent);
-    enterWorldCopied();
-    return copy;
-}
-
-SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
-    if (!t.proto)
-        return nullptr;
-    SceneObject* copy = copyTree(*t.proto, parent);
-    // Placed before it enters the world, so that its creation callbacks see where it stands.
-    if (parent) {
-        copy->transform.setPosition(position);
-        copy->transform.setEulerAngles(eulerAngles);
-    } else {
-        // A root's world pose is its local one.
-        copy->transform.setLocalPosition(position);
-        copy->transform.setLocalEulerAngles(eulerAngles);
-    }
-    enterWorldCopied();
-    return copy;
-}
-
 void Engine::reparent(SceneObject& child, SceneObject* parent) {
     // A destroyed object, or one moved under it, would outlive the sweep in a list.
     if (child.gone || (parent && parent->gone))
         return;
     presses.layoutChanged();
+    child.treeChanged();
+    if (child.parentObject)
+        child.parentObject->treeChanged();
+    if (parent)
+        parent->treeChanged();
     auto removeFrom = [&](auto& list) {
         auto it = std::find(list.begin(), list.end(), &child);
         if (it != list.end())
@@ -505,6 +284,7 @@ void Engine::sweep() {
     // Only what is freed on its own leaves its list: the rest of a destroyed tree goes with its root.
     auto freedAlone = [](const SceneObject* o) { return o->sweptAlone; };
     for (SceneObject* p : sweepParents) {
+        p->treeChanged();
         p->childList.erase(std::remove_if(p->childList.begin(), p->childList.end(), freedAlone),
                            p->childList.end());
         p->sweepChildren = false;
@@ -583,6 +363,7 @@ void Engine::runDestroys() {
             if (it == list.end())
                 continue;
             presses.layoutChanged();
+            o->treeChanged();
             switchOff(*c);
             endComponent(*c);
             o->componentList.erase(

@@ -62,13 +62,7 @@ void FrameLists::addLive(Component* c) {
     addLive(c, c->type());
 }
 
-void FrameLists::addLive(Component* c, const TypeInfo& t) {
-    // A type with no start and no frame callbacks has nothing for the start pass to do or to unlock: a
-    // board's sprites and press areas stay out of every list.
-    if (!t.joinsFrameLists) {
-        c->started = true;
-        return;
-    }
+void FrameLists::enlistLive(Component* c, const TypeInfo& t) {
     if (t.hasUpdate && c->updateIndex < 0) {
         c->updateIndex = static_cast<std::int32_t>(updateList.size());
         updateList.push_back(c);

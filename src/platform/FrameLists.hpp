@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/Component.hpp"
 #include "platform/PhysicsBodies.hpp"
+#include "platform/TypeInfo.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -9,10 +11,8 @@ namespace reef {
 class Camera;
 class Canvas;
 class CircleCollider2D;
-class Component;
 class EventSystem;
 class Rigidbody2D;
-struct TypeInfo;
 
 /// The engine's lists of what each part of the frame visits: live components by callback (update, fixed
 /// update, drag, start) and the bodies (with the motion the physics step walks), press areas, event systems,
@@ -32,7 +32,15 @@ public:
     /// Enters a component that came on into the lists of the callbacks its type has.
     void addLive(Component* c);
     /// The same, for a component whose type record `t` the caller has read already.
-    void addLive(Component* c, const TypeInfo& t);
+    void addLive(Component* c, const TypeInfo& t) {
+        // A type with no start and no frame callbacks has nothing for the start pass to do or to unlock: a
+        // board's sprites and press areas stay out of every list.
+        if (!t.joinsFrameLists) {
+            c->started = true;
+            return;
+        }
+        enlistLive(c, t);
+    }
     /// Takes a component out of every callback list.
     void removeLive(Component* c);
     void addBody(Rigidbody2D* body);
@@ -58,6 +66,8 @@ private:
         std::size_t begin, end;
     };
     std::vector<UpdateRun> updateRuns; ///< Cover the update list from its first slot to its last.
+    /// addLive for a type that joins some of the lists.
+    void enlistLive(Component* c, const TypeInfo& t);
     void compactUpdates();
     /// True while `c` holds its slot in the start list.
     bool waitsForStart(const Component* c) const;

@@ -20,19 +20,11 @@ void ObjectRef::grow() {
 }
 
 ObjectRef::ObjectRef(const SceneObject* object) {
-    if (object) {
-        slot = object->slotIndex();
-        gen = table.slots[slot].gen;
-    }
+    if (object)
+        *this = to(object->slotIndex());
 }
 
-std::uint32_t ObjectRef::acquireSlot(SceneObject* object) {
-    if (const std::uint32_t index = table.lastFree) {
-        Slot& s = table.slots[index];
-        table.lastFree = s.nextFree;
-        s.object = object;
-        return index;
-    }
+std::uint32_t ObjectRef::appendSlot(SceneObject* object) {
     if (table.size == table.capacity)
         grow();
     table.slots[table.size] = Slot{object, 1, 0};

@@ -26,8 +26,24 @@ public:
         return a.slot == b.slot && a.gen == b.gen;
     }
 
+    /// A handle to the live object in `slot` (its SceneObject::slotIndex()).
+    static ObjectRef to(std::uint32_t slot) {
+        ObjectRef r;
+        r.slot = slot;
+        r.gen = table.slots[slot].gen;
+        return r;
+    }
+
     /// Gives a live object a slot; called by SceneObject's constructor.
-    static std::uint32_t acquireSlot(SceneObject* object);
+    static std::uint32_t acquireSlot(SceneObject* object) {
+        if (const std::uint32_t index = table.lastFree) {
+            Slot& s = table.slots[index];
+            table.lastFree = s.nextFree;
+            s.object = object;
+            return index;
+        }
+        return appendSlot(object);
+    }
     /// Frees a slot so that every handle to it reads as gone; called by SceneObject's destructor.
     static void releaseSlot(std::uint32_t slot);
 
@@ -47,6 +63,8 @@ private:
         std::uint32_t lastFree;
     };
     static SlotTable table;
+    /// A new slot at the end of the table (none was free).
+    static std::uint32_t appendSlot(SceneObject* object);
     static void grow();
 
     std::uint32_t slot = 0;

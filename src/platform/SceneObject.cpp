@@ -149,6 +149,7 @@ std::string SceneObject::path() const {
 }
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
+    treeChanged();
     c->owner = this;
     Component& ref = *c;
     componentList.push_back(std::move(c));

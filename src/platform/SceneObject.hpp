@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Component.hpp"
+#include "platform/CopyPlan.hpp"
 #include "platform/MessageArg.hpp"
 #include "platform/ObjectPool.hpp"
 #include "platform/ObjectRef.hpp"
@@ -132,11 +133,18 @@ private:
     /// copies: no components, no children, not in the world.
     SceneObject(Engine* engine, const SceneObject& original, std::string_view suffix);
     int send(std::string_view name, const MessageArg& arg, bool hostNoticesOnly);
+    friend class CopyPlan;
     friend class Engine;
     friend class Transform;
     friend class Component;
     void refreshActive(bool parentActive, std::vector<Component*>& enabled,
                        std::vector<Component*>& disabled);
+    /// Called before this object's components or children are added, removed or moved: a template's
+    /// copy plans no longer hold.
+    void treeChanged() const {
+        if (templateProto)
+            CopyPlan::templateEdited();
+    }
 
     Engine* world;
     std::uint32_t slot;
@@ -152,6 +160,8 @@ private:
     bool gone = false;          ///< Destroyed; still in its parent's list until the engine's sweep.
     bool sweepChildren = false; ///< Has destroyed children in its list (the engine's sweep removes them).
     bool sweptAlone = false;    ///< Destroyed on its own, not with its parent: the sweep frees it by itself.
+    /// A template's root keeps how it is copied (made by its first copy).
+    mutable std::unique_ptr<CopyPlan> copyPlan;
 };
 
 } // namespace reef

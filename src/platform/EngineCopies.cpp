@@ -1,0 +1,254 @@
+#include "platform/Engine.hpp"
+
+#include "platform/Borrowed.hpp"
+#include "platform/CopyPlan.hpp"
+#include "platform/Reflector.hpp"
+
+#include <algorithm>
+#include <variant>
+
+namespace reef {
+
+namespace {
+// Re-points references to objects of the original tree at their copies.
+class RemapRefs : public Reflector {
+public:
+    explicit RemapRefs(const std::vector<std::pair<const SceneObject*, SceneObject*>>& m) : map(m) {}
+    void field(std::string_view, FieldPtr ptr) override {
+        std::visit(
+            [&](auto* p) {
+                using T = std::remove_pointer_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, ObjectRef>) {
+                    remap(*p);
+                } else if constexpr (std::is_same_v<T, std::vector<ObjectRef>>) {
+                    for (auto& r : *p)
+                        remap(r);
+                } else if constexpr (std::is_same_v<T, std::vector<Binding>>) {
+                    for (auto& b : *p) {
+                        remap(b.target);
+                        if (auto* r = std::get_if<ObjectRef>(&b.arg))
+                            remap(*r);
+                    }
+                } else if constexpr (std::is_same_v<T, RecordListBase>) {
+                    for (std::size_t i = 0; i < p->recordCount(); ++i)
+                        p->reflectRecord(i, *this);
+                }
+            },
+            ptr);
+    }
+    void remap(ObjectRef& r) const {
+        SceneObject* o = r.get();
+        if (!o)
+            return;
+        for (const auto& [from, to] : map)
+            if (from == o) {
+                r = ObjectRef(to);
+                return;
+            }
+    }
+
+private:
+    const std::vector<std::pair<const SceneObject*, SceneObject*>>& map;
+};
+
+// Re-points a copied component's references. Most of a copy's components (sprites, press areas) have none,
+// and most behaviours keep theirs in plain fields: the reflective walk is for the rest.
+void repoint(Component& c, const TypeInfo& t, RemapRefs& remap) {
+    TypeInfo::RefLayout& refs = t.refs;
+    // A copy comes from its type's own clone(), so it is of exactly the type whose record said "none".
+    if (refs.kind == TypeInfo::RefLayout::none)
+        return;
+    const bool exact = t.isExactly(c);
+    if (refs.kind == TypeInfo::RefLayout::unknown) {
+        const TypeInfo::RefLayout found = CopyPlan::findRefs(c, t.size);
+        // Only a component of exactly the type may speak for it; a derived one is walked, this time too.
+        if (!exact) {
+            if (found.kind != TypeInfo::RefLayout::none)
+                c.reflect(remap);
+            return;
+        }
+        refs = found;
+    }
+    if (refs.kind == TypeInfo::RefLayout::plain && exact) {
+        char* at = reinterpret_cast<char*>(&c);
+        for (int i = 0; i < refs.count; ++i)
+            remap.remap(*reinterpret_cast<ObjectRef*>(at + refs.at[i]));
+    } else if (refs.kind != TypeInfo::RefLayout::none) {
+        c.reflect(remap);
+    }
+}
+} // namespace
+
+SceneObject* Engine::cloneTree(const SceneObject& from,
+                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map,
+                               std::string_view suffix) {
+    auto* copy = new SceneObject(this, from, suffix);
+    map.emplace_back(&from, copy);
+    // Not in the world yet: its components join the lists when the whole copy enters it.
+    copy->componentList.reserve(from.componentList.size());
+    for (const auto& c : from.componentList) {
+        std::unique_ptr<Component> cc = c->clone();
+        cc->owner = copy;
+        copy->componentList.push_back(std::move(cc));
+    }
+    copy->childList.reserve(from.childList.size());
+    for (SceneObject* child : from.childList) {
+        SceneObject* cc = cloneTree(*child, map, {});
+        cc->parentObject = copy;
+        copy->childList.push_back(cc);
+    }
+    return copy;
+}
+
+SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) {
+    // Copying runs no callbacks, so one kept map serves every copy.
+    std::vector<std::pair<const SceneObject*, SceneObject*>>& map = copyMap;
+    map.clear();
+    SceneObject* copy = cloneTree(original, map, "(Clone)");
+    RemapRefs remap(map);
+    // Each component's type record is read once here, for the re-pointing and for entering the world.
+    std::vector<CopiedComponent>& parts = copiedParts;
+    parts.clear();
+    copiedObjects.clear();
+    for (auto& [from, to] : map) {
+        copiedObjects.push_back(to);
+        to->hierarchyActive =
+            to->selfActive && (to == copy ? parentActive : to->parentObject->hierarchyActive);
+        for (const auto& c : to->components()) {
+            const TypeInfo& t = c->type();
+            repoint(*c, t, remap);
+            if (to->hierarchyActive && c->enabledFlag)
+                parts.push_back({c.get(), &t});
+        }
+    }
+    return copy;
+}
+
+SceneObject* Engine::copyPlanned(const CopyPlan& plan, bool parentActive) {
+    std::vector<SceneObject*>& made = copiedObjects;
+    std::vector<CopiedComponent>& parts = copiedParts;
+    made.clear();
+    parts.clear();
+    for (const CopyPlan::Object& ob : plan.objects) {
+        auto* o =
+            new SceneObject(this, *ob.from, made.empty() ? std::string_view("(Clone)") : std::string_view());
+        if (made.empty()) {
+            o->hierarchyActive = o->selfActive && parentActive;
+        } else {
+            // Its parent came first and has room for its children.
+            SceneObject* p = made[ob.parent];
+            o->parentObject = p;
+            p->childList.push_back(o);
+            o->hierarchyActive = o->selfActive && p->hierarchyActive;
+        }
+        if (ob.children != 0)
+            o->childList.reserve(ob.children);
+        o->componentList.reserve(ob.parts);
+        for (std::uint32_t i = ob.firstPart; i < ob.firstPart + ob.parts; ++i) {
+            const CopyPlan::Part& part = plan.parts[i];
+            std::unique_ptr<Component> cc = part.from->clone();
+            cc->owner = o;
+            if (o->hierarchyActive && cc->enabledFlag)
+                parts.push_back({cc.get(), part.type});
+            o->componentList.push_back(std::move(cc));
+        }
+        made.push_back(o);
+    }
+    // A field still as the plan found it in the template points where it did then; one changed since is
+    // looked up.
+    for (const CopyPlan::Ref& r : plan.refs) {
+        const CopyPlan::Object& ob = plan.objects[r.object];
+        auto* c = made[r.object]->componentList[r.part - ob.firstPart].get();
+        auto& field = *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(c) + r.offset);
+        const std::uint32_t target = field == r.expected ? r.target : plan.indexOf(field.get());
+        if (target != CopyPlan::Ref::outside)
+            field = ObjectRef::to(made[target]->slotIndex());
+    }
+    if (plan.walks) {
+        copyMap.clear();
+        for (std::size_t i = 0; i < made.size(); ++i)
+            copyMap.emplace_back(plan.objects[i].from, made[i]);
+        RemapRefs remap(copyMap);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const CopyPlan::Object& ob = plan.objects[i];
+            for (std::uint32_t j = 0; j < ob.parts; ++j)
+                if (plan.parts[ob.firstPart + j].walk)
+                    made[i]->componentList[j]->reflect(remap);
+        }
+    }
+    return made.front();
+}
+
+SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
+    const bool parentActive = parent ? parent->hierarchyActive : true;
+    SceneObject* copy = nullptr;
+    if (original.templateProto) {
+        // A template is copied again and again, each time the same way: its plan is kept with it.
+        std::unique_ptr<CopyPlan>& plan = original.copyPlan;
+        if (!plan || !plan->fits(original))
+            plan = std::make_unique<CopyPlan>(CopyPlan::make(original));
+        if (plan->planned)
+            copy = copyPlanned(*plan, parentActive);
+    }
+    if (!copy)
+        copy = copyWalked(original, parentActive);
+    if (parent) {
+        parent->treeChanged();
+        copy->parentObject = parent;
+        parent->childList.push_back(copy);
+    } else {
+        sceneRoots.push_back(copy);
+    }
+    return copy;
+}
+
+void Engine::enterWorldCopied() {
+    for (SceneObject* o : copiedObjects)
+        o->inWorld = true;
+    // The components that come on, listed by the copy in the order refreshing the tree from its root would
+    // gather them; the callbacks below may copy again.
+    Borrowed<CopiedComponent> enabled(copiedParts, true);
+    // As applyActivation does for what comes on: every creation callback first, then the enable callbacks.
+    // A copy is made by its type's own clone(), so its record tells which callbacks it has.
+    presses.layoutChanged();
+    for (const auto& [c, t] : enabled.list) {
+        if (!c->awoken && c->owner->activeInHierarchy()) {
+            c->awoken = true;
+            if (t->hasAwake)
+                c->awake();
+        }
+    }
+    for (const auto& [c, t] : enabled.list) {
+        if (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending)
+            continue;
+        c->live = true;
+        lists.addLive(c, *t);
+        if (t->hasOnEnable)
+            c->onEnable();
+    }
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject* copy = copyTree(original, parent);
+    enterWorldCopied();
+    return copy;
+}
+
+SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
+    if (!t.proto)
+        return nullptr;
+    SceneObject* copy = copyTree(*t.proto, parent);
+    // Placed before it enters the world, so that its creation callbacks see where it stands.
+    if (parent) {
+        copy->transform.setPosition(position);
+        copy->transform.setEulerAngles(eulerAngles);
+    } else {
+        // A root's world pose is its local one.
+        copy->transform.setLocalPosition(position);
+        copy->transform.setLocalEulerAngles(eulerAngles);
+    }
+    enterWorldCopied();
+    return copy;
+}
+
+} // namespace reef

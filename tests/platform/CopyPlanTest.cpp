@@ -1,0 +1,148 @@
+// A template is copied the way its first copy worked out: whatever is done to the template after that, the
+// next copy is a copy of the template as it is then.
+#include "support/TestGame.hpp"
+
+#include "platform/Behaviour.hpp"
+#include "platform/CircleCollider2D.hpp"
+#include "platform/Reflector.hpp"
+#include "platform/SpriteRenderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace reef;
+
+namespace {
+
+class Aimer : public BehaviourOf<Aimer> {
+public:
+    static constexpr std::string_view typeName = "Aimer";
+    ObjectRef first, second;
+    void reflect(Reflector& r) override {
+        r("first", first);
+        r("second", second);
+    }
+};
+
+// Pairs each object of the template with the object of the copy at the same place, and checks the copy
+// has the template's shape: names, components by type in order, children in order.
+void match(const SceneObject& from, const SceneObject& copy, bool root,
+           std::vector<std::pair<const SceneObject*, const SceneObject*>>& pairs) {
+    SCOPED_TRACE(from.name);
+    pairs.emplace_back(&from, &copy);
+    EXPECT_EQ(copy.name, root ? from.name + "(Clone)" : from.name);
+    ASSERT_EQ(copy.components().size(), from.components().size());
+    for (std::size_t i = 0; i < from.components().size(); ++i)
+        EXPECT_EQ(copy.components()[i]->type().name, from.components()[i]->type().name) << "component " << i;
+    ASSERT_EQ(copy.childCount(), from.childCount());
+    for (std::size_t i = 0; i < from.childCount(); ++i) {
+        EXPECT_EQ(copy.child(i)->parent(), &copy);
+        match(*from.child(i), *copy.child(i), false, pairs);
+    }
+}
+
+// The copy's references point where the template's do, moved into the copy where they point into it.
+void expectCopyOf(const SceneObject& proto, const SceneObject& copy) {
+    std::vector<std::pair<const SceneObject*, const SceneObject*>> pairs;
+    match(proto, copy, true, pairs);
+    auto inCopy = [&](const SceneObject* o) {
+        for (auto [from, to] : pairs)
+            if (from == o)
+                return to;
+        return o;
+    };
+    for (auto [from, to] : pairs) {
+        const Aimer* want = from->get<Aimer>();
+        const Aimer* got = to->get<Aimer>();
+        ASSERT_EQ(got == nullptr, want == nullptr);
+        if (!want)
+            continue;
+        EXPECT_EQ(got->first.get(), inCopy(want->first.get())) << from->name;
+        EXPECT_EQ(got->second.get(), inCopy(want->second.get())) << from->name;
+    }
+}
+
+struct Template {
+    SceneObject* root;
+    SceneObject* claw;
+    SceneObject* outside;
+};
+
+} // namespace
+
+TEST(CopyPlanTest, ACopyAfterTheTemplateChangedCopiesTheTemplateAsItIsThen) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Template&)> edit;
+    };
+    const Case cases[] = {
+        {"a component added to the root", [](Engine&, Template& t) { t.root->add<CircleCollider2D>(); }},
+        {"a component added to a child", [](Engine&, Template& t) { t.claw->add<Aimer>().first = t.root; }},
+        {"a component removed",
+         [](Engine& e, Template& t) {
+             e.destroy(t.claw->get<CircleCollider2D>());
+             e.step(0.02f);
+         }},
+        {"a component of another type where one was removed",
+         [](Engine& e, Template& t) {
+             e.destroy(t.root->get<SpriteRenderer>());
+             e.step(0.02f);
+             t.root->add<CircleCollider2D>();
+         }},
+        {"a child added",
+         [](Engine& e, Template& t) {
+             auto* shell = new SceneObject(&e, "Shell");
+             shell->add<SpriteRenderer>();
+             shell->transform.setParent(&t.root->transform, false);
+         }},
+        {"the children put in another order",
+         [](Engine& e, Template& t) {
+             auto* shell = new SceneObject(&e, "Shell");
+             shell->transform.setParent(&t.root->transform, false);
+             t.claw->transform.setParent(nullptr, false);
+             t.claw->transform.setParent(&t.root->transform, false);
+         }},
+        {"a child moved under another child",
+         [](Engine& e, Template& t) {
+             auto* shell = new SceneObject(&e, "Shell");
+             shell->transform.setParent(&t.root->transform, false);
+             t.claw->transform.setParent(&shell->transform, false);
+         }},
+        {"an object made under the template",
+         [](Engine& e, Template& t) { e.createObject("Pearl", t.root); }},
+        {"a copy placed under the template",
+         [](Engine& e, Template& t) { e.instantiate(*t.outside, t.root); }},
+        {"a reference aimed elsewhere",
+         [](Engine&, Template& t) {
+             t.root->get<Aimer>()->first = t.outside;
+             t.root->get<Aimer>()->second = t.root;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld w;
+        w.loadScene("A", nlohmann::json::array());
+        Engine& e = w.engine();
+        Template t{nullptr, nullptr, e.createObject("Sand")};
+        auto proto = std::make_unique<SceneObject>(&e, "Crab");
+        t.root = proto.get();
+        t.root->add<SpriteRenderer>();
+        auto& aimer = t.root->add<Aimer>();
+        t.claw = new SceneObject(&e, "Claw");
+        t.claw->add<CircleCollider2D>();
+        t.claw->transform.setParent(&t.root->transform, false);
+        aimer.first = t.claw;
+        aimer.second = t.outside;
+        e.addTemplate(std::move(proto));
+
+        expectCopyOf(*t.root, *e.instantiate(e.templateNamed("Crab"), {}, {}));
+        c.edit(e, t);
+        for (int copy = 0; copy < 2; ++copy) {
+            SCOPED_TRACE(copy);
+            expectCopyOf(*t.root, *e.instantiate(e.templateNamed("Crab"), {}, {}));
+        }
+    }
+}
