@@ -10,6 +10,9 @@
 namespace reef {
 
 namespace {
+// What a copy's name ends in.
+constexpr std::string_view copySuffix = "(Clone)";
+
 // Re-points references to objects of the original tree at their copies.
 class RemapRefs : public Reflector {
 public:
@@ -104,7 +107,7 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
     // Copying runs no callbacks, so one kept map serves every copy.
     std::vector<std::pair<const SceneObject*, SceneObject*>>& map = copyMap;
     map.clear();
-    SceneObject* copy = cloneTree(original, map, "(Clone)");
+    SceneObject* copy = cloneTree(original, map, copySuffix);
     RemapRefs remap(map);
     // Each component's type record is read once here, for the re-pointing and for entering the world.
     std::vector<CopiedComponent>& parts = copiedParts;
@@ -130,8 +133,7 @@ SceneObject* Engine::copyPlanned(const CopyPlan& plan, bool parentActive) {
     made.clear();
     parts.clear();
     for (const CopyPlan::Object& ob : plan.objects) {
-        auto* o =
-            new SceneObject(this, *ob.from, made.empty() ? std::string_view("(Clone)") : std::string_view());
+        auto* o = new SceneObject(this, *ob.from, made.empty() ? copySuffix : std::string_view());
         if (made.empty()) {
             o->hierarchyActive = o->selfActive && parentActive;
         } else {
@@ -209,22 +211,29 @@ void Engine::enterWorldCopied() {
     // gather them; the callbacks below may copy again.
     Borrowed<CopiedComponent> enabled(copiedParts, true);
     // As applyActivation does for what comes on: every creation callback first, then the enable callbacks.
-    // A copy is made by its type's own clone(), so its record tells which callbacks it has.
+    // A copy is made by its type's own clone(), so its record tells which callbacks it has. Until a callback
+    // runs, every listed component is as the copy made it (fresh, enabled, on an active object): only what
+    // follows a callback is checked again.
     presses.layoutChanged();
+    bool ran = false;
     for (const auto& [c, t] : enabled.list) {
-        if (!c->awoken && c->owner->activeInHierarchy()) {
-            c->awoken = true;
-            if (t->hasAwake)
-                c->awake();
+        if (ran && (c->awoken || !c->owner->activeInHierarchy()))
+            continue;
+        c->awoken = true;
+        if (t->hasAwake) {
+            ran = true;
+            c->awake();
         }
     }
     for (const auto& [c, t] : enabled.list) {
-        if (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending)
+        if (ran && (c->live || !c->enabledFlag || !c->owner->activeInHierarchy() || c->owner->destroyPending))
             continue;
         c->live = true;
         lists.addLive(c, *t);
-        if (t->hasOnEnable)
+        if (t->hasOnEnable) {
+            ran = true;
             c->onEnable();
+        }
     }
 }
 
@@ -244,8 +253,7 @@ SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles,
         copy->transform.setEulerAngles(eulerAngles);
     } else {
         // A root's world pose is its local one.
-        copy->transform.setLocalPosition(position);
-        copy->transform.setLocalEulerAngles(eulerAngles);
+        copy->transform.placeCopy(position, eulerAngles);
     }
     enterWorldCopied();
     return copy;

@@ -54,6 +54,12 @@ private:
     friend class SceneObject;
     // The physics step writes a pose for every body and marks the layout changed once for all of them.
     friend class PhysicsBodies;
+    // A copy is placed before it enters the world, which marks the layout changed.
+    friend class Engine;
+    void placeCopy(Vec3 position, Vec3 eulerDeg) {
+        pos = position;
+        euler = eulerDeg;
+    }
     // A copy takes its original's local pose whole, before anything (a press) can have seen it.
     void copyLocal(const Transform& from) {
         pos = from.pos;
