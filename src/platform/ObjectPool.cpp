@@ -6,6 +6,9 @@
 namespace reef {
 
 namespace {
+// A class's first chunk is small (most sizes serve a handful of objects) and each next one twice the last,
+// up to the largest.
+constexpr std::size_t firstChunkBytes = 4u << 10;
 constexpr std::size_t chunkBytes = 64u << 10;
 } // namespace
 
@@ -15,22 +18,18 @@ void* ObjectPool::allocateMore(std::size_t bytes) {
     const std::size_t k = (bytes - 1) / grain;
     const std::size_t size = (k + 1) * grain;
     state.usage.inUse += size;
-    if (static_cast<std::size_t>(state.carveEnd - state.carve) < size) {
-        // The tail of the old chunk serves the smaller classes later.
-        while (static_cast<std::size_t>(state.carveEnd - state.carve) >= grain) {
-            const std::size_t rest = std::min<std::size_t>(
-                static_cast<std::size_t>(state.carveEnd - state.carve) / grain, classes);
-            auto* b = reinterpret_cast<FreeBlock*>(state.carve);
-            b->next = state.free[rest - 1];
-            state.free[rest - 1] = b;
-            state.carve += rest * grain;
-        }
-        state.carve = static_cast<char*>(::operator new(chunkBytes));
-        state.carveEnd = state.carve + chunkBytes;
-        state.usage.reserved += chunkBytes;
+    // Chunks hold whole blocks of their class, so none leaves a tail.
+    if (state.carve[k] == state.carveEnd[k]) {
+        const std::size_t want = std::min(chunkBytes, firstChunkBytes << state.chunks[k]);
+        const std::size_t chunk = std::max<std::size_t>(1, want / size) * size;
+        if (want < chunkBytes)
+            ++state.chunks[k];
+        state.carve[k] = static_cast<char*>(::operator new(chunk));
+        state.carveEnd[k] = state.carve[k] + chunk;
+        state.usage.reserved += chunk;
     }
-    void* out = state.carve;
-    state.carve += size;
+    void* out = state.carve[k];
+    state.carve[k] += size;
     return out;
 }
 

@@ -56,13 +56,16 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
-    // One free list per size class, refilled from chunks that are carved front to back. Chunks are never
-    // given back: a board that was built once is built again. Set up before any other static (it needs no
-    // constructor) and never torn down, so that objects made or freed by other statics still find it.
+    // One free list per size class, refilled from chunks of that class alone, carved front to back: the
+    // objects of a board lie side by side, not between their components, and the physics step that walks
+    // their transforms reads half the memory. Chunks are never given back: a board that was built once is
+    // built again. Set up before any other static (it needs no constructor) and never torn down, so that
+    // objects made or freed by other statics still find it.
     struct State {
         FreeBlock* free[classes] = {};
-        char* carve = nullptr;
-        char* carveEnd = nullptr;
+        char* carve[classes] = {};
+        char* carveEnd[classes] = {};
+        unsigned char chunks[classes] = {}; ///< Chunks carved for the class so far (their size grows).
         Usage usage;
     };
     static State state;

@@ -27,26 +27,27 @@ void PhysicsBodies::add(Rigidbody2D& body) {
     body.listedIn = this;
     body.bodyIndex = static_cast<std::int32_t>(slots.size());
     const SceneObject* parent = body.object().parent();
-    slots.push_back({body.own, !parent, &body, &body.object(), parent});
+    slots.push_back({body.own, !parent, &body.object()});
+    links.push_back({&body, parent});
 }
 
 void PhysicsBodies::remove(Rigidbody2D& body) {
     BodyMotion* m = motionOf(body);
     if (!m)
         return;
-    Slot& s = slots[static_cast<std::size_t>(body.bodyIndex)];
-    body.own = s.motion;
+    const auto i = static_cast<std::size_t>(body.bodyIndex);
+    body.own = slots[i].motion;
     body.listedIn = nullptr;
     body.bodyIndex = -1;
-    s.body = nullptr;
-    s.atRoot = false;
+    links[i].body = nullptr;
+    slots[i].atRoot = false;
     dirty = true;
 }
 
 BodyMotion* PhysicsBodies::motionOf(const Rigidbody2D& body) {
     const std::int32_t i = body.bodyIndex;
     if (body.listedIn != this || i < 0 || static_cast<std::size_t>(i) >= slots.size() ||
-        slots[i].body != &body)
+        links[static_cast<std::size_t>(i)].body != &body)
         return nullptr;
     return &slots[static_cast<std::size_t>(i)].motion;
 }
@@ -56,9 +57,9 @@ void PhysicsBodies::reparented(const SceneObject& object) {
         return;
     for (const auto& c : object.components())
         if (auto* b = dynamic_cast<Rigidbody2D*>(c.get()); b && motionOf(*b)) {
-            Slot& s = slots[static_cast<std::size_t>(b->bodyIndex)];
-            s.parent = object.parent();
-            s.atRoot = !s.parent;
+            const auto i = static_cast<std::size_t>(b->bodyIndex);
+            links[i].parent = object.parent();
+            slots[i].atRoot = !links[i].parent;
         }
 }
 
@@ -115,14 +116,14 @@ inline float PhysicsBodies::fall(BodyMotion& m, float dt) {
     return vy;
 }
 
-void PhysicsBodies::stepParented(Slot& s, float dt, ParentPose& cache) {
+void PhysicsBodies::stepParented(Slot& s, const SceneObject& parent, float dt, ParentPose& cache) {
     BodyMotion& m = s.motion;
     const float vx = m.velocity.x;
     const float vy = fall(m, dt);
     const float dx = vx * dt, dy = vy * dt;
     Transform& t = s.object->transform;
-    if (cache.parent != s.parent)
-        cache.fill(*s.parent);
+    if (cache.parent != &parent)
+        cache.fill(parent);
     if (cache.unrotated) {
         t.pos = movedInUnrotated(t.pos, dx, dy, cache.position, cache.scale);
     } else {
@@ -136,6 +137,7 @@ void PhysicsBodies::stepParented(Slot& s, float dt, ParentPose& cache) {
 void PhysicsBodies::step(float dt) {
     // Moving a transform calls nothing back, so no body joins or leaves during the walk. Per body the walk
     // reads its slot and writes its object's transform; a root's world position is its local one.
+    static_assert(sizeof(Slot) <= 32, "the step reads two bodies a cache line");
     const std::size_t n = slots.size();
     if (n == 0)
         return;
@@ -143,13 +145,16 @@ void PhysicsBodies::step(float dt) {
     LayoutVersion::bump();
     ParentPose pose;
     // Inlined in both loops: called, it would cost as much as the step of a body.
+    Slot* const first = slots.data();
+    const Link* const link = links.data();
     auto one = [&](Slot & s) __attribute__((always_inline)) {
         if (!s.atRoot) {
             // After a body with a parent the cache holds that parent, whose line its child is not on.
-            if (!s.body)
+            const Link& l = link[&s - first];
+            if (!l.body)
                 return;
-            if (s.parent != pose.parent || !pose.unrotated) {
-                stepParented(s, dt, pose);
+            if (l.parent != pose.parent || !pose.unrotated) {
+                stepParented(s, *l.parent, dt, pose);
                 return;
             }
             // The siblings of the last body with a parent move through its pose without a call.
@@ -174,7 +179,7 @@ void PhysicsBodies::step(float dt) {
         if (pose.parent && pose.onLine(*s.object))
             pose = {};
     };
-    Slot* s = slots.data();
+    Slot* s = first;
     Slot* const last = s + n;
     // The transforms lie wherever their objects were made: asking for one a few bodies ahead lets the step
     // wait for many at once instead of for each in turn.
@@ -191,22 +196,25 @@ void PhysicsBodies::compact() {
         return;
     dirty = false;
     std::size_t out = 0;
-    for (const Slot& s : slots)
-        if (s.body) {
-            s.body->bodyIndex = static_cast<std::int32_t>(out);
-            slots[out++] = s;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (Rigidbody2D* b = links[i].body) {
+            b->bodyIndex = static_cast<std::int32_t>(out);
+            slots[out] = slots[i];
+            links[out++] = links[i];
         }
     slots.resize(out);
+    links.resize(out);
 }
 
 void PhysicsBodies::clear() {
-    for (Slot& s : slots)
-        if (s.body) {
-            s.body->own = s.motion;
-            s.body->listedIn = nullptr;
-            s.body->bodyIndex = -1;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (Rigidbody2D* b = links[i].body) {
+            b->own = slots[i].motion;
+            b->listedIn = nullptr;
+            b->bodyIndex = -1;
         }
     slots.clear();
+    links.clear();
     dirty = false;
 }
 

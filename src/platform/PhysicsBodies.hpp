@@ -18,7 +18,7 @@ struct BodyMotion {
     bool isKinematic = false; ///< Kinematic bodies ignore gravity.
 };
 
-/// The live bodies of the world in the order they came on, each with its motion, in one dense array that the
+/// The live bodies of the world in the order they came on, each with its motion, in dense arrays that the
 /// physics step walks; the step writes the new poses to the bodies' transforms. A body's motion lives here
 /// while it is listed and in the body itself otherwise.
 class PhysicsBodies {
@@ -44,11 +44,15 @@ public:
     void clear();
 
 private:
+    // What the step reads of every body, 32 bytes a body; what only a body with a parent needs (or one that
+    // left) sits in `links`, at the same index.
     struct Slot {
         BodyMotion motion;
-        bool atRoot;               ///< Listed and without a parent: the step's short way.
+        bool atRoot;         ///< Listed and without a parent: the step's short way.
+        SceneObject* object; ///< The body's object, whose transform the step moves.
+    };
+    struct Link {
         Rigidbody2D* body;         ///< nullptr once the body left.
-        SceneObject* object;       ///< The body's object, whose transform the step moves.
         const SceneObject* parent; ///< The object's parent, kept here so that the step reads one line of it.
     };
     /// The last parent pose the step worked out, and the parent's line of ancestors; bodies of one parent
@@ -66,8 +70,10 @@ private:
     /// The body's new vertical speed after `dt` of gravity (none for a kinematic one).
     static float fall(BodyMotion& m, float dt);
     /// Steps a listed body that has a parent, through the parent's cached world pose.
-    [[gnu::noinline]] static void stepParented(Slot& s, float dt, ParentPose& cache);
+    [[gnu::noinline]] static void stepParented(Slot& s, const SceneObject& parent, float dt,
+                                               ParentPose& cache);
     std::vector<Slot> slots;
+    std::vector<Link> links;
     bool dirty = false;
 };
 

@@ -30,7 +30,7 @@ bool intact(const Held& h) {
 TEST(ObjectPoolTest, HeldBlocksNeverOverlapAcrossSizesChunksAndReuse) {
     const ObjectPool::Usage start = ObjectPool::usage();
     // Sizes on and beside the class edges, the largest pooled one and one past it; enough rounds to fill
-    // several chunks and leave tails of chunks to the smaller classes.
+    // several chunks of each class, from the small first ones to the largest.
     const std::size_t sizes[] = {
         1, 15, 16, 17, 48, 100, 250, 513, ObjectPool::largest, ObjectPool::largest + 1};
     std::vector<Held> held;
