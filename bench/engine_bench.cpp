@@ -261,10 +261,35 @@ void BM_EmptyInTheFrameItWasMade(benchmark::State& state) {
     perCopy(state, n);
 }
 
+// N copies, each waiting for a delayed call, destroyed at once: each drops its own call.
+class Waiter : public BehaviourOf<Waiter> {
+public:
+    static constexpr std::string_view typeName = "Waiter";
+    void Ring() {}
+    static std::vector<MessageEntry> messages() { return {message<&Waiter::Ring>("Ring")}; }
+};
+
+void BM_ClearWaitingForCalls(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e;
+    makeWorld(e);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<SceneObject*> made = placeCopies(e, "Stone", n);
+        for (SceneObject* c : made)
+            c->add<Waiter>().invoke("Ring", 60);
+        e.step(frame);
+        state.ResumeTiming();
+        destroyAll(e, made);
+    }
+    perCopy(state, n);
+}
+
 BENCHMARK(BM_Build)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Press)->UseManualTime()->Iterations(20000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Clear)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearWaitingForCalls)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyInTheFrameItWasMade)
     ->Arg(200)
     ->Arg(1000)

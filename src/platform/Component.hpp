@@ -104,14 +104,17 @@ private:
     bool enabledFlag = true;
     bool awoken = false;
     bool started = false;
-    bool live = false;    ///< Registered in the engine's update lists (active and enabled).
-    bool invoked = false; ///< Has asked for a delayed call: its end tells the scheduler to drop them.
+    bool live = false; ///< Registered in the engine's update lists (active and enabled).
     std::int32_t updateIndex = -1;
     std::int32_t fixedIndex = -1;
     std::int32_t dragIndex = -1;
     std::int32_t startIndex = -1; ///< Its slot in the start list while it waits for its start.
     std::uint32_t routineCount = 0;
+    /// Its delayed calls not yet cancelled or run; the scheduler looks for them only from the first one's
+    /// id, so that a board of copies with a call each is cancelled or destroyed without a walk per copy.
+    std::uint32_t invokeCount = 0;
     std::uint64_t lastRoutineId = 0; ///< The latest routine started, so that ending a lone one needs no walk.
+    std::uint64_t firstInvokeId = 0; ///< No id of its pending delayed calls is lower.
 };
 
 /// Gives T its type information and its copy; derive as `class X : public Reflected<X>`.

@@ -316,7 +316,7 @@ void Engine::endComponent(Component& c, bool freeFramesNow) {
     auto endScheduled = [&] {
         if (c.routineCount != 0)
             routines.stopOwnedBy(c, freeFramesNow);
-        if (c.invoked)
+        if (c.invokeCount != 0)
             routines.forget(c);
     };
     endScheduled();

@@ -236,69 +236,95 @@ void Scheduler::afterFrame() {
     }
     --walking;
 
-    // A one-off call hands its name over; a repeating one keeps it and is looked up by id, so that a
-    // frame of due calls copies no strings.
+    // Due calls are noted by id: a one-off stays listed, taken, until its turn, so that a call cancelled
+    // by an earlier one in this pass does not run and a frame of due calls copies no strings.
     dueCalls.clear();
     for (auto& inv : invocations) {
-        if (!inv.cancelled && now + timeEpsilon >= inv.due) {
-            Invocation call{inv.target, {}, inv.due, inv.repeat, false, inv.id};
-            if (inv.repeat > 0) {
+        if (!inv.cancelled && !inv.taken && now + timeEpsilon >= inv.due) {
+            if (inv.repeat > 0)
                 inv.due += inv.repeat;
-            } else {
-                call.name = std::move(inv.name);
-                inv.cancelled = true;
-                needsCompact = true;
-            }
-            dueCalls.push_back(std::move(call));
+            else
+                inv.taken = true;
+            dueCalls.push_back(inv.id);
         }
     }
     compact();
-    for (const auto& call : dueCalls) {
-        // A call cancelled by an earlier one in this pass does not run.
-        if (!call.target)
+    for (std::size_t i = 0; i < dueCalls.size(); ++i) {
+        Invocation* call = pendingCall(dueCalls[i]);
+        if (!call)
             continue;
-        const std::string* name = &call.name;
-        if (call.repeat > 0) {
-            auto it = std::find_if(invocations.begin(), invocations.end(),
-                                   [&](const Invocation& i) { return i.id == call.id && !i.cancelled; });
-            if (it == invocations.end())
-                continue;
-            name = &it->name;
+        Component* target = call->target;
+        if (call->taken) {
+            call->cancelled = true;
+            needsCompact = true;
+            --target->invokeCount;
         }
-        // The operation may add delayed calls (moving `invocations`), so the name is not used after it.
-        if (const MessageEntry* m = call.target->type().message(*name))
-            m->invoke(*call.target, {});
+        // The operation may add delayed calls (moving `invocations`), so neither the call nor its name is
+        // used after it.
+        if (const MessageEntry* m = target->type().message(call->name))
+            m->invoke(*target, {});
         else
-            Log::write("Trying to Invoke method: " + std::string(call.target->type().name) + "." + *name +
+            Log::write("Trying to Invoke method: " + std::string(target->type().name) + "." + call->name +
                        " couldn't be called.");
     }
     dueCalls.clear();
 }
 
 void Scheduler::invoke(Component& target, std::string name, float delay, float repeat) {
-    target.invoked = true;
-    invocations.push_back(
-        Invocation{&target, std::move(name), now + delay, repeat, false, nextInvocationId++});
+    const std::uint64_t id = nextInvocationId++;
+    if (target.invokeCount++ == 0)
+        target.firstInvokeId = id;
+    invocations.push_back(Invocation{&target, std::move(name), now + delay, repeat, false, false, id});
 }
 
-void Scheduler::cancelInvoke(const Component& target, const std::string& name) {
-    for (auto& i : invocations)
-        if (i.target == &target && (name.empty() || i.name == name)) {
-            i.cancelled = true;
-            needsCompact = true;
+template <class List, class Visit>
+void Scheduler::eachPendingOf(List& list, const Component& target, Visit visit) {
+    // Ids grow in list order and none of the target's pending calls is older than its first: the walk
+    // starts there and ends with the last of them.
+    std::uint32_t left = target.invokeCount;
+    if (left == 0)
+        return;
+    auto it = std::lower_bound(list.begin(), list.end(), target.firstInvokeId,
+                               [](const Invocation& x, std::uint64_t id) { return x.id < id; });
+    for (; it != list.end() && left > 0; ++it)
+        if (it->target == &target && !it->cancelled) {
+            --left;
+            if (!visit(*it))
+                return;
         }
-    for (auto& d : dueCalls)
-        if (d.target == &target && (name.empty() || d.name == name))
-            d.target = nullptr;
+}
+
+Scheduler::Invocation* Scheduler::pendingCall(std::uint64_t id) {
+    auto it = std::lower_bound(invocations.begin(), invocations.end(), id,
+                               [](const Invocation& x, std::uint64_t want) { return x.id < want; });
+    return it != invocations.end() && it->id == id && !it->cancelled ? &*it : nullptr;
+}
+
+void Scheduler::cancelInvoke(Component& target, const std::string& name) {
+    std::uint32_t cancelled = 0;
+    eachPendingOf(invocations, target, [&](Invocation& i) {
+        if (name.empty() || i.name == name) {
+            i.cancelled = true;
+            ++cancelled;
+        }
+        return true;
+    });
+    if (cancelled == 0)
+        return;
+    needsCompact = true;
+    target.invokeCount -= cancelled;
 }
 
 bool Scheduler::isInvoking(const Component& target, const std::string& name) const {
-    return std::any_of(invocations.begin(), invocations.end(), [&](const Invocation& i) {
-        return !i.cancelled && i.target == &target && (name.empty() || i.name == name);
+    bool found = false;
+    eachPendingOf(invocations, target, [&](const Invocation& i) {
+        found = !i.taken && (name.empty() || i.name == name);
+        return !found;
     });
+    return found;
 }
 
-void Scheduler::forget(const Component& target) {
+void Scheduler::forget(Component& target) {
     cancelInvoke(target);
 }
 

@@ -31,11 +31,11 @@ public:
     /// Schedules the operation `name` on `target` after `delay` seconds (and every `repeat` seconds if > 0).
     void invoke(Component& target, std::string name, float delay, float repeat = 0);
     /// Cancels delayed calls of `target` (all of them when `name` is empty).
-    void cancelInvoke(const Component& target, const std::string& name = {});
+    void cancelInvoke(Component& target, const std::string& name = {});
     /// True when `target` has a pending delayed call (named `name`, or any when empty).
     bool isInvoking(const Component& target, const std::string& name = {}) const;
     /// Drops delayed calls of a component that is being destroyed.
-    void forget(const Component& target);
+    void forget(Component& target);
 
     /// Resumes routines that wait for a fixed step; called after each fixed step.
     void afterFixedStep();
@@ -62,8 +62,15 @@ private:
         double due;
         float repeat;
         bool cancelled = false;
+        bool taken = false; ///< A one-off call that is due and runs in this frame's pass, unless cancelled.
         std::uint64_t id = 0;
     };
+    /// Visits the calls in `list` of `target` that are neither cancelled nor run, in id order; `visit`
+    /// returns false to stop.
+    template <class List, class Visit>
+    static void eachPendingOf(List& list, const Component& target, Visit visit);
+    /// The not yet cancelled call with this id, or nullptr.
+    Invocation* pendingCall(std::uint64_t id);
     void resume(Entry& e);
     void finish(Entry& e);
     void endOwnedBy(const Component& owner);
@@ -74,7 +81,7 @@ private:
 
     std::vector<Entry> entries;
     std::vector<Invocation> invocations;
-    std::vector<Invocation> dueCalls;
+    std::vector<std::uint64_t> dueCalls; ///< Ids of the calls due in this frame's pass, in id order.
     std::uint64_t nextId = 1;
     std::uint64_t nextInvocationId = 1;
     int walking = 0;

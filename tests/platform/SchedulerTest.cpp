@@ -54,6 +54,25 @@ public:
     }
 };
 
+// Notes its delayed calls in a shared journal; Hush cancels every call of another.
+class Caller : public BehaviourOf<Caller> {
+public:
+    static constexpr std::string_view typeName = "Caller";
+    Lines* journal = nullptr;
+    std::string label;
+    Caller* hushed = nullptr;
+    void Ping() { journal->push_back(label + ".Ping"); }
+    void Pong() { journal->push_back(label + ".Pong"); }
+    void Hush() {
+        journal->push_back(label + ".Hush");
+        hushed->cancelInvoke();
+    }
+    static std::vector<MessageEntry> messages() {
+        return {message<&Caller::Ping>("Ping"), message<&Caller::Pong>("Pong"),
+                message<&Caller::Hush>("Hush")};
+    }
+};
+
 class SchedulerTest : public ::testing::Test {
 protected:
     SchedulerTest() {
@@ -219,5 +238,90 @@ TEST_F(SchedulerTest, ADestroyedBehavioursDelayedCallsDoNotRun) {
         EXPECT_EQ(takeJournal(), (Lines{"c.onDisable", "c.onDestroy"}));
         w.step(5, 0.02f);
         EXPECT_EQ(takeJournal(), Lines{}) << "none is due until after the end";
+    }
+}
+
+TEST_F(SchedulerTest, EachBehaviourCancelsLooksUpAndLosesOnlyItsOwnDelayedCalls) {
+    // The calls of three behaviours, listed between each other's: c's Hush, due with b's Pong and before it
+    // in the same pass, cancels b's calls, the taken one too.
+    using Act = std::function<void(Engine&, Caller&, Caller&, Caller&)>;
+    struct Case {
+        const char* what;
+        int framesBefore; ///< Frames run before `act`.
+        Act act;
+        Lines invoking; ///< What isInvoking reports just after `act`.
+        Lines ran;      ///< Every call that ran, in order.
+    };
+    const Lines all = {"a.Ping", "b.Ping", "c.Hush", "a.Pong", "a.Ping"};
+    const Case cases[] = {
+        {"as scheduled",
+         0,
+         [](Engine&, Caller&, Caller&, Caller&) {},
+         {"a.Ping", "a.Pong", "b.Ping", "b.Pong", "c.Hush"},
+         all},
+        {"a cancels a name it has none of",
+         0,
+         [](Engine&, Caller& a, Caller&, Caller&) { a.cancelInvoke("Hush"); },
+         {"a.Ping", "a.Pong", "b.Ping", "b.Pong", "c.Hush"},
+         all},
+        {"a cancels its pings",
+         0,
+         [](Engine&, Caller& a, Caller&, Caller&) { a.cancelInvoke("Ping"); },
+         {"a.Pong", "b.Ping", "b.Pong", "c.Hush"},
+         {"b.Ping", "c.Hush", "a.Pong"}},
+        {"a cancels its second ping after the first ran",
+         1,
+         [](Engine&, Caller& a, Caller&, Caller&) { a.cancelInvoke("Ping"); },
+         {"a.Pong", "b.Ping", "b.Pong", "c.Hush"},
+         {"a.Ping", "b.Ping", "c.Hush", "a.Pong"}},
+        {"c cancels everything",
+         0,
+         [](Engine&, Caller&, Caller&, Caller& c) { c.cancelInvoke(); },
+         {"a.Ping", "a.Pong", "b.Ping", "b.Pong"},
+         {"a.Ping", "b.Ping", "a.Pong", "b.Pong", "a.Ping", "b.Ping"}},
+        {"a is destroyed at the end of the first frame, whose calls run",
+         0,
+         [](Engine& e, Caller& a, Caller&, Caller&) { e.destroy(&a.object()); },
+         {"a.Ping", "a.Pong", "b.Ping", "b.Pong", "c.Hush"},
+         {"a.Ping", "b.Ping", "c.Hush"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Lines journal;
+        Caller* made[3];
+        ObjectRef held[3];
+        const char* labels[] = {"a", "b", "c"};
+        for (int i = 0; i < 3; ++i) {
+            SceneObject* o = w.engine().createObject(labels[i]);
+            held[i] = ObjectRef(o);
+            made[i] = &o->add<Caller>();
+            made[i]->journal = &journal;
+            made[i]->label = labels[i];
+        }
+        Caller &a = *made[0], &b = *made[1], &c = *made[2];
+        c.hushed = &b;
+        a.invoke("Ping", 0.02f);
+        b.invoke("Ping", 0.02f);
+        c.invoke("Hush", 0.04f);
+        a.invoke("Pong", 0.04f);
+        b.invoke("Pong", 0.04f);
+        a.invoke("Ping", 0.06f);
+        b.invoke("Ping", 0.06f);
+        w.step(k.framesBefore, 0.02f);
+        k.act(w.engine(), a, b, c);
+        Lines invoking;
+        for (Caller* x : made)
+            for (const char* name : {"Ping", "Pong", "Hush"})
+                if (x->isInvoking(name))
+                    invoking.push_back(x->label + "." + name);
+        EXPECT_EQ(invoking, k.invoking);
+        w.step(4 - k.framesBefore, 0.02f);
+        EXPECT_EQ(journal, k.ran);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(held[i] && made[i]->isInvoking())
+                << labels[i] << " waits for a call that ran or was cancelled";
+        for (ObjectRef& o : held)
+            w.engine().destroy(o.get());
+        w.step(1, 0);
     }
 }
