@@ -71,6 +71,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
             const bool walk = t.refs.kind != TypeInfo::RefLayout::none && !plain;
             plan.parts.push_back({c.get(), &t, walk});
             plan.walks = plan.walks || walk;
+            plan.awakes = plan.awakes || t.hasAwake;
             if (plain)
                 for (int i = 0; i < t.refs.count; ++i) {
                     const auto* at = reinterpret_cast<const char*>(c.get()) + t.refs.at[i];

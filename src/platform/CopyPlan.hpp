@@ -42,7 +42,8 @@ public:
     std::vector<Object> objects;
     std::vector<Part> parts;
     std::vector<Ref> refs;
-    bool walks = false; ///< Some part needs the reflective walk.
+    bool walks = false;  ///< Some part needs the reflective walk.
+    bool awakes = false; ///< Some part's type has a creation callback.
     /// Every object of the tree is a template's: none of them can be destroyed or change in play, so the
     /// copy may follow the plan (other trees are copied by walking them).
     bool planned = false;

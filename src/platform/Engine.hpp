@@ -327,6 +327,8 @@ private:
     /// The components of the copy copyTree made last that come on, with their records, for its entry into
     /// the world.
     std::vector<CopiedComponent> copiedParts;
+    /// Some of copiedParts has a creation callback (else none can run while the copy enters the world).
+    bool copiedAwakes = false;
 
     friend class HitShapes;
     friend class PressRouter;

@@ -113,6 +113,7 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
     std::vector<CopiedComponent>& parts = copiedParts;
     parts.clear();
     copiedObjects.clear();
+    copiedAwakes = false;
     for (auto& [from, to] : map) {
         copiedObjects.push_back(to);
         to->hierarchyActive =
@@ -120,8 +121,10 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
         for (const auto& c : to->components()) {
             const TypeInfo& t = c->type();
             repoint(*c, t, remap);
-            if (to->hierarchyActive && c->enabledFlag)
+            if (to->hierarchyActive && c->enabledFlag) {
                 parts.push_back({c.get(), &t});
+                copiedAwakes = copiedAwakes || t.hasAwake;
+            }
         }
     }
     return copy;
@@ -132,6 +135,7 @@ SceneObject* Engine::copyPlanned(const CopyPlan& plan, bool parentActive) {
     std::vector<CopiedComponent>& parts = copiedParts;
     made.clear();
     parts.clear();
+    copiedAwakes = plan.awakes;
     for (const CopyPlan::Object& ob : plan.objects) {
         auto* o = new SceneObject(this, *ob.from, made.empty() ? copySuffix : std::string_view());
         if (made.empty()) {
@@ -216,13 +220,18 @@ void Engine::enterWorldCopied() {
     // follows a callback is checked again.
     presses.layoutChanged();
     bool ran = false;
-    for (const auto& [c, t] : enabled.list) {
-        if (ran && (c->awoken || !c->owner->activeInHierarchy()))
-            continue;
-        c->awoken = true;
-        if (t->hasAwake) {
-            ran = true;
-            c->awake();
+    if (!copiedAwakes) {
+        for (const auto& part : enabled.list)
+            part.component->awoken = true;
+    } else {
+        for (const auto& [c, t] : enabled.list) {
+            if (ran && (c->awoken || !c->owner->activeInHierarchy()))
+                continue;
+            c->awoken = true;
+            if (t->hasAwake) {
+                ran = true;
+                c->awake();
+            }
         }
     }
     for (const auto& [c, t] : enabled.list) {
