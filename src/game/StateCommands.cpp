@@ -26,7 +26,7 @@ json describe(SceneObject& o) {
         kids.push_back(k->name);
     return {{"path", o.path()},
             {"name", o.name},
-            {"tag", o.tag},
+            {"tag", o.tag.str()},
             {"active", o.activeSelf()},
             {"activeInHierarchy", o.activeInHierarchy()},
             {"position", vec(o.transform.position())},

@@ -4,6 +4,7 @@
 #include "platform/MessageArg.hpp"
 #include "platform/ObjectPool.hpp"
 #include "platform/ObjectRef.hpp"
+#include "platform/Tag.hpp"
 #include "platform/Transform.hpp"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag;
     Transform transform;
 
     /// The object's own active flag.
