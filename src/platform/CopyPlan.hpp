@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace reef {
@@ -44,6 +45,8 @@ public:
     std::vector<Ref> refs;
     bool walks = false;  ///< Some part needs the reflective walk.
     bool awakes = false; ///< Some part's type has a creation callback.
+    /// The name of a copy's root: the template root's name and the copy suffix, made again if it is renamed.
+    std::string rootName;
     /// Every object of the tree is a template's: none of them can be destroyed or change in play, so the
     /// copy may follow the plan (other trees are copied by walking them).
     bool planned = false;

@@ -238,7 +238,7 @@ private:
     /// (copiedObjects) and what comes on when it enters the world (copiedParts).
     SceneObject* copyWalked(const SceneObject& original, bool parentActive);
     /// The same copy of a template's tree, by its plan.
-    SceneObject* copyPlanned(const CopyPlan& plan, bool parentActive);
+    SceneObject* copyPlanned(CopyPlan& plan, bool parentActive);
     void runSceneLoad();
     void deliverHostMessages();
     void runFixedSteps();

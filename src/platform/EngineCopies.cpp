@@ -85,7 +85,7 @@ void repoint(Component& c, const TypeInfo& t, RemapRefs& remap) {
 SceneObject* Engine::cloneTree(const SceneObject& from,
                                std::vector<std::pair<const SceneObject*, SceneObject*>>& map,
                                std::string_view suffix) {
-    auto* copy = new SceneObject(this, from, suffix);
+    auto* copy = new SceneObject(this, from, suffix.empty() ? from.name : from.name + std::string(suffix));
     map.emplace_back(&from, copy);
     // Not in the world yet: its components join the lists when the whole copy enters it.
     copy->componentList.reserve(from.componentList.size());
@@ -130,14 +130,20 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
     return copy;
 }
 
-SceneObject* Engine::copyPlanned(const CopyPlan& plan, bool parentActive) {
+SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     std::vector<SceneObject*>& made = copiedObjects;
     std::vector<CopiedComponent>& parts = copiedParts;
     made.clear();
     parts.clear();
     copiedAwakes = plan.awakes;
+    const SceneObject& root = *plan.objects.front().from;
+    if (plan.rootName.size() != root.name.size() + copySuffix.size() ||
+        std::string_view(plan.rootName).substr(0, root.name.size()) != root.name)
+        plan.rootName = root.name + std::string(copySuffix);
+    const std::string& rootName = plan.rootName;
     for (const CopyPlan::Object& ob : plan.objects) {
-        auto* o = new SceneObject(this, *ob.from, made.empty() ? copySuffix : std::string_view());
+        // The root's name with the suffix is made once, while the template's root keeps its name.
+        auto* o = new SceneObject(this, *ob.from, !made.empty() ? ob.from->name : rootName);
         if (made.empty()) {
             o->hierarchyActive = o->selfActive && parentActive;
         } else {

@@ -12,11 +12,9 @@ SceneObject::SceneObject(Engine* engine, std::string objectName)
     transform.owner = this;
 }
 
-SceneObject::SceneObject(Engine* engine, const SceneObject& original, std::string_view suffix)
-    : name(original.name), tag(original.tag), world(engine), slot(ObjectRef::acquireSlot(this)),
+SceneObject::SceneObject(Engine* engine, const SceneObject& original, const std::string& copyName)
+    : name(copyName), tag(original.tag), world(engine), slot(ObjectRef::acquireSlot(this)),
       selfActive(original.selfActive) {
-    if (!suffix.empty())
-        name += suffix;
     transform.owner = this;
     // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
     // layout changed.

@@ -130,9 +130,9 @@ public:
     bool isTemplate() const { return templateProto; }
 
 private:
-    /// A copy of `original`'s own state (name with `suffix`, tag, active flag, local pose), for the engine's
+    /// A copy of `original`'s own state, named `copyName` (tag, active flag, local pose), for the engine's
     /// copies: no components, no children, not in the world.
-    SceneObject(Engine* engine, const SceneObject& original, std::string_view suffix);
+    SceneObject(Engine* engine, const SceneObject& original, const std::string& copyName);
     int send(std::string_view name, const MessageArg& arg, bool hostNoticesOnly);
     friend class CopyPlan;
     friend class Engine;

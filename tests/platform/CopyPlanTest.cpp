@@ -115,6 +115,8 @@ TEST(CopyPlanTest, ACopyAfterTheTemplateChangedCopiesTheTemplateAsItIsThen) {
          [](Engine& e, Template& t) { e.createObject("Pearl", t.root); }},
         {"a copy placed under the template",
          [](Engine& e, Template& t) { e.instantiate(*t.outside, t.root); }},
+        {"the root renamed", [](Engine&, Template& t) { t.root->name = "Lobster"; }},
+        {"the root renamed to a name as long", [](Engine&, Template& t) { t.root->name = "Crag"; }},
         {"a reference aimed elsewhere",
          [](Engine&, Template& t) {
              t.root->get<Aimer>()->first = t.outside;
