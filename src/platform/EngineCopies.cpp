@@ -136,13 +136,13 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     made.clear();
     parts.clear();
     copiedAwakes = plan.awakes;
+    // The root's name with the suffix is made once, and again only when the template's root is renamed.
     const SceneObject& root = *plan.objects.front().from;
     if (plan.rootName.size() != root.name.size() + copySuffix.size() ||
         std::string_view(plan.rootName).substr(0, root.name.size()) != root.name)
         plan.rootName = root.name + std::string(copySuffix);
     const std::string& rootName = plan.rootName;
     for (const CopyPlan::Object& ob : plan.objects) {
-        // The root's name with the suffix is made once, while the template's root keeps its name.
         auto* o = new SceneObject(this, *ob.from, !made.empty() ? ob.from->name : rootName);
         if (made.empty()) {
             o->hierarchyActive = o->selfActive && parentActive;
