@@ -1,10 +1,12 @@
 #include "platform/Scheduler.hpp"
 
+#include "platform/Check.hpp"
 #include "platform/Component.hpp"
 #include "platform/Log.hpp"
 #include "platform/TypeInfo.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace reef {
 
@@ -52,7 +54,10 @@ std::uint64_t Scheduler::start(Component& owner, Routine routine) {
         return 0;
     h.promise().scheduler = this;
     std::uint64_t id = nextId++;
-    entries.push_back(Entry{h, &owner, id});
+    const std::uint64_t prev = owner.routineCount != 0 ? owner.lastRoutineId : 0;
+    if (prev != 0)
+        listed(prev)->ownerNext = id;
+    entries.push_back(Entry{h, &owner, id, prev});
     ++owner.routineCount;
     owner.lastRoutineId = id;
     ++walking;
@@ -63,6 +68,17 @@ std::uint64_t Scheduler::start(Component& owner, Routine routine) {
     --walking;
     compact();
     return copy.done ? 0 : id;
+}
+
+template <class List> auto Scheduler::listed(List& list, std::uint64_t id) -> decltype(&list.front()) {
+    // Ids grow in list order.
+    auto it = std::lower_bound(list.begin(), list.end(), id,
+                               [](const Entry& x, std::uint64_t want) { return x.id < want; });
+    return it != list.end() && it->id == id ? &*it : nullptr;
+}
+
+Scheduler::Entry* Scheduler::listed(std::uint64_t id) {
+    return listed(entries, id);
 }
 
 void Scheduler::resume(Entry& e) {
@@ -87,26 +103,30 @@ void Scheduler::resume(Entry& e) {
 }
 
 void Scheduler::finish(Entry& e) {
-    if (e.done)
-        return;
-    e.done = true;
-    needsCompact = true;
-    if (e.owner && e.owner->routineCount > 0)
-        --e.owner->routineCount;
-    e.owner = nullptr;
-    // The entry in the list may be a different copy; mark that one too. Ids grow in list order.
-    auto it = std::lower_bound(entries.begin(), entries.end(), e.id,
-                               [](const Entry& x, std::uint64_t id) { return x.id < id; });
-    if (it != entries.end() && it->id == e.id) {
-        it->done = true;
-        it->owner = nullptr;
+    // `e` may be a copy taken before the routine ran, which may since have ended itself or started another
+    // of its owner's: the listed entry holds the owner's links and whether it has already ended.
+    const bool inList = !entries.empty() && &e >= &entries.front() && &e <= &entries.back();
+    Entry* x = inList ? &e : listed(e.id);
+    if (x && !x->done) {
+        x->done = true;
+        needsCompact = true;
+        if (Component* owner = std::exchange(x->owner, nullptr)) {
+            if (x->ownerPrev != 0)
+                listed(x->ownerPrev)->ownerNext = x->ownerNext;
+            if (x->ownerNext != 0)
+                listed(x->ownerNext)->ownerPrev = x->ownerPrev;
+            else
+                owner->lastRoutineId = x->ownerPrev;
+            --owner->routineCount;
+        }
     }
+    e.done = true;
+    e.owner = nullptr;
 }
 
 bool Scheduler::isRunning(std::uint64_t id) const {
-    auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                               [](const Entry& x, std::uint64_t want) { return x.id < want; });
-    return it != entries.end() && it->id == id && !it->done;
+    const Entry* x = listed(entries, id);
+    return x && !x->done;
 }
 
 void Scheduler::stopOwnedBy(const Component& owner, bool freeNow) {
@@ -118,26 +138,21 @@ void Scheduler::stopOwnedBy(const Component& owner, bool freeNow) {
 }
 
 void Scheduler::endOwnedBy(const Component& owner) {
-    // Most owners run one routine, their latest: found by its id, so that ending a board of copies in
-    // their entrance does not walk every routine once per copy.
-    if (owner.routineCount == 1) {
-        auto it = std::lower_bound(entries.begin(), entries.end(), owner.lastRoutineId,
-                                   [](const Entry& x, std::uint64_t want) { return x.id < want; });
-        if (it != entries.end() && it->id == owner.lastRoutineId && !it->done && it->owner == &owner) {
-            finish(*it);
-            return;
-        }
+    // From its latest routine back along its own links, so that ending a board of copies that run a few
+    // routines each does not walk every routine once per copy. Ending runs no code of the routine (its
+    // frame goes in compact(), in list order), so the order in which they are marked makes no difference.
+    while (owner.routineCount != 0) {
+        Entry* x = listed(owner.lastRoutineId);
+        if (!x || x->done || x->owner != &owner)
+            break;
+        finish(*x);
     }
-    for (auto& e : entries)
-        if (!e.done && e.owner == &owner)
-            finish(e);
+    REEF_CHECK(owner.routineCount == 0, "A component's routines were not all found by their links.");
 }
 
 void Scheduler::stop(std::uint64_t id) {
-    auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                               [](const Entry& x, std::uint64_t want) { return x.id < want; });
-    if (it != entries.end() && it->id == id && !it->done)
-        finish(*it);
+    if (Entry* x = listed(id); x && !x->done)
+        finish(*x);
     compact();
 }
 

@@ -54,6 +54,10 @@ private:
         Routine::Handle handle;
         Component* owner;
         std::uint64_t id;
+        /// The owner's routines not yet ended, linked by id in the order they started (0 at either end), so
+        /// that ending an owner's routines visits only its own.
+        std::uint64_t ownerPrev = 0;
+        std::uint64_t ownerNext = 0;
         bool done = false;
     };
     struct Invocation {
@@ -71,6 +75,9 @@ private:
     static void eachPendingOf(List& list, const Component& target, Visit visit);
     /// The not yet cancelled call with this id, or nullptr.
     Invocation* pendingCall(std::uint64_t id);
+    /// The entry with this id still in `list` (ended or not), or nullptr.
+    template <class List> static auto listed(List& list, std::uint64_t id) -> decltype(&list.front());
+    Entry* listed(std::uint64_t id);
     void resume(Entry& e);
     void finish(Entry& e);
     void endOwnedBy(const Component& owner);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace reef;
 using nlohmann::json;
@@ -70,6 +72,43 @@ public:
     static std::vector<MessageEntry> messages() {
         return {message<&Caller::Ping>("Ping"), message<&Caller::Pong>("Pong"),
                 message<&Caller::Hush>("Hush")};
+    }
+};
+
+// Runs labelled routines that note each frame they go on, so that the test sees whose routines ended.
+class Ticker : public BehaviourOf<Ticker> {
+public:
+    static constexpr std::string_view typeName = "Ticker";
+    Lines* journal = nullptr;
+    int* framesFreed =
+        nullptr;              ///< Counted by each routine's frame as it is freed, read through the behaviour.
+    std::uint64_t selfId = 0; ///< The id of the routine StopSelf runs as.
+    // Part of a routine's frame: a frame freed after its behaviour reads freed memory.
+    struct Farewell {
+        Ticker* owner;
+        ~Farewell() { ++*owner->framesFreed; }
+    };
+    /// Goes on `frames` frames (forever when negative).
+    Routine Tick(std::string label, int frames) {
+        Farewell farewell{this};
+        for (int i = 0; frames < 0 || i < frames; ++i) {
+            co_await WaitForFrame{};
+            journal->push_back(label);
+        }
+    }
+    /// Goes on one frame, then starts `next` of its owner's and ends in the same step.
+    Routine HandOver(std::string label, std::string next) {
+        Farewell farewell{this};
+        co_await WaitForFrame{};
+        journal->push_back(label);
+        startRoutine(Tick(std::move(next), -1));
+    }
+    /// Goes on one frame, in which it stops itself by its id and still runs to its end.
+    Routine StopSelf(std::string label) {
+        Farewell farewell{this};
+        co_await WaitForFrame{};
+        stopRoutine(selfId);
+        journal->push_back(label);
     }
 };
 
@@ -323,5 +362,107 @@ TEST_F(SchedulerTest, EachBehaviourCancelsLooksUpAndLosesOnlyItsOwnDelayedCalls)
         for (ObjectRef& o : held)
             w.engine().destroy(o.get());
         w.step(1, 0);
+    }
+}
+
+TEST_F(SchedulerTest, EndingABehavioursRoutinesEndsAllOfItsOwnAndNoOneElses) {
+    // Three behaviours' routines, started between each other's. In the first frame a's a2 and a4 (its
+    // latest) end by themselves, b's latest hands over to b3 as it ends, and c's c2 stops itself; then the
+    // case acts and two more frames run.
+    struct Case {
+        const char* what;
+        std::function<void(Engine&, std::map<std::string, std::uint64_t>&, Ticker&, Ticker&, Ticker&)> act;
+        Lines last; ///< The routines that went on in the last frame, sorted.
+    };
+    using Ids = std::map<std::string, std::uint64_t>;
+    const Case cases[] = {
+        {"none ends", [](Engine&, Ids&, Ticker&, Ticker&, Ticker&) {}, {"a1", "a3", "b1", "b3", "c1"}},
+        {"a is destroyed",
+         [](Engine& e, Ids&, Ticker& a, Ticker&, Ticker&) { e.destroy(&a.object()); },
+         {"b1", "b3", "c1"}},
+        {"b is destroyed",
+         [](Engine& e, Ids&, Ticker&, Ticker& b, Ticker&) { e.destroy(&b.object()); },
+         {"a1", "a3", "c1"}},
+        {"c is destroyed",
+         [](Engine& e, Ids&, Ticker&, Ticker&, Ticker& c) { e.destroy(&c.object()); },
+         {"a1", "a3", "b1", "b3"}},
+        {"b is destroyed twice",
+         [](Engine& e, Ids&, Ticker&, Ticker& b, Ticker&) {
+             e.destroy(&b.object());
+             e.destroy(&b.object());
+         },
+         {"a1", "a3", "c1"}},
+        {"b's behaviour is destroyed",
+         [](Engine& e, Ids&, Ticker&, Ticker& b, Ticker&) { e.destroy(&b); },
+         {"a1", "a3", "c1"}},
+        {"b's behaviour is destroyed, then its object",
+         [](Engine& e, Ids&, Ticker&, Ticker& b, Ticker&) {
+             e.destroy(&b);
+             e.destroy(&b.object());
+         },
+         {"a1", "a3", "c1"}},
+        {"a stops its first",
+         [](Engine&, Ids& id, Ticker& a, Ticker&, Ticker&) { a.stopRoutine(id["a1"]); },
+         {"a3", "b1", "b3", "c1"}},
+        {"a stops its latest, then stops them all",
+         [](Engine&, Ids& id, Ticker& a, Ticker&, Ticker&) {
+             a.stopRoutine(id["a3"]);
+             a.stopAllRoutines();
+         },
+         {"b1", "b3", "c1"}},
+        {"a and c stop them all, then b starts another",
+         [](Engine&, Ids& id, Ticker& a, Ticker& b, Ticker& c) {
+             a.stopAllRoutines();
+             c.stopAllRoutines();
+             id["b4"] = b.startRoutine(b.Tick("b4", -1));
+         },
+         {"b1", "b3", "b4"}},
+        {"every one is destroyed",
+         [](Engine& e, Ids&, Ticker& a, Ticker& b, Ticker& c) {
+             for (Ticker* t : {&c, &a, &b})
+                 e.destroy(&t->object());
+         },
+         {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Lines journal;
+        int framesFreed = 0;
+        Ticker* made[3];
+        ObjectRef held[3];
+        for (int i = 0; i < 3; ++i) {
+            SceneObject* o = w.engine().createObject(std::string(1, char('a' + i)));
+            held[i] = ObjectRef(o);
+            made[i] = &o->add<Ticker>();
+            made[i]->journal = &journal;
+            made[i]->framesFreed = &framesFreed;
+        }
+        Ticker &a = *made[0], &b = *made[1], &c = *made[2];
+        Ids id;
+        id["a1"] = a.startRoutine(a.Tick("a1", -1));
+        id["b1"] = b.startRoutine(b.Tick("b1", -1));
+        id["c1"] = c.startRoutine(c.Tick("c1", -1));
+        id["a2"] = a.startRoutine(a.Tick("a2", 1));
+        id["b2"] = b.startRoutine(b.HandOver("b2", "b3"));
+        id["a3"] = a.startRoutine(a.Tick("a3", -1));
+        c.selfId = id["c2"] = c.startRoutine(c.StopSelf("c2"));
+        id["a4"] = a.startRoutine(a.Tick("a4", 1));
+        w.step(1, 0.02f);
+        std::sort(journal.begin(), journal.end());
+        ASSERT_EQ(journal, (Lines{"a1", "a2", "a3", "a4", "b1", "b2", "c1", "c2"}));
+        k.act(w.engine(), id, a, b, c);
+        w.step(1, 0.02f);
+        journal.clear();
+        w.step(1, 0.02f);
+        std::sort(journal.begin(), journal.end());
+        EXPECT_EQ(journal, k.last);
+        for (ObjectRef& o : held)
+            w.engine().destroy(o.get());
+        w.step(1, 0);
+        journal.clear();
+        w.step(1, 0.02f);
+        EXPECT_EQ(journal, Lines{}) << "a routine outlived its behaviour";
+        EXPECT_EQ(framesFreed, static_cast<int>(id.size()) + 1)
+            << "every routine's frame is freed once (and b3's, which b2 started)";
     }
 }
