@@ -269,17 +269,90 @@ public:
     static std::vector<MessageEntry> messages() { return {message<&Waiter::Ring>("Ring")}; }
 };
 
+// N copies of a body, each fitted by `fit`, and their first frame, outside the timing.
+template <class Fit>
+std::vector<SceneObject*> placeUntimed(benchmark::State& state, Engine& e, int n, Fit fit) {
+    state.PauseTiming();
+    std::vector<SceneObject*> made = placeCopies(e, "Stone", n);
+    fit(made);
+    e.step(frame);
+    state.ResumeTiming();
+    return made;
+}
+
 void BM_ClearWaitingForCalls(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Engine e;
     makeWorld(e);
     for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<SceneObject*> made = placeCopies(e, "Stone", n);
-        for (SceneObject* c : made)
-            c->add<Waiter>().invoke("Ring", 60);
+        std::vector<SceneObject*> made =
+            placeUntimed(state, e, n, [](const std::vector<SceneObject*>& placed) {
+                for (SceneObject* c : placed)
+                    c->add<Waiter>().invoke("Ring", 60);
+            });
+        destroyAll(e, made);
+    }
+    perCopy(state, n);
+}
+
+// N copies, each running two routines (the entrances of all, then the wiggles of all, so that a copy's two
+// lie N apart in the scheduler's list), destroyed at once: each ends only its own.
+class Wiggler : public BehaviourOf<Wiggler> {
+public:
+    static constexpr std::string_view typeName = "Wiggler";
+    Routine Forever() {
+        for (;;)
+            co_await WaitForFrame{};
+    }
+};
+
+void BM_ClearRunningRoutines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e;
+    makeWorld(e);
+    std::vector<Wiggler*> wigglers;
+    for (auto _ : state) {
+        std::vector<SceneObject*> made =
+            placeUntimed(state, e, n, [&](const std::vector<SceneObject*>& placed) {
+                wigglers.clear();
+                for (SceneObject* c : placed)
+                    wigglers.push_back(&c->add<Wiggler>());
+                for (int round = 0; round < 2; ++round)
+                    for (Wiggler* w : wigglers)
+                        w->startRoutine(w->Forever());
+            });
+        destroyAll(e, made);
+    }
+    perCopy(state, n);
+}
+
+// N copies lose their body and their wiggle (a routine running) one frame, and are destroyed the next;
+// each one's behaviour drops its sprite as it goes, so the component queue fills while the copies are
+// destroyed.
+class Shedder : public BehaviourOf<Shedder> {
+public:
+    static constexpr std::string_view typeName = "Shedder";
+    void onDestroy() override { engine().destroy(object().get<SpriteRenderer>()); }
+};
+
+void BM_ClearRemovingComponents(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine e;
+    makeWorld(e);
+    for (auto _ : state) {
+        std::vector<SceneObject*> made =
+            placeUntimed(state, e, n, [](const std::vector<SceneObject*>& placed) {
+                for (SceneObject* c : placed) {
+                    c->add<Shedder>();
+                    auto& w = c->add<Wiggler>();
+                    w.startRoutine(w.Forever());
+                }
+            });
+        for (SceneObject* c : made) {
+            e.destroy(c->get<Rigidbody2D>());
+            e.destroy(c->get<Wiggler>());
+        }
         e.step(frame);
-        state.ResumeTiming();
         destroyAll(e, made);
     }
     perCopy(state, n);
@@ -290,6 +363,13 @@ BENCHMARK(BM_Frame)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark:
 BENCHMARK(BM_Press)->UseManualTime()->Iterations(20000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Clear)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearWaitingForCalls)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearRunningRoutines)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearRemovingComponents)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyInTheFrameItWasMade)
     ->Arg(200)
     ->Arg(1000)

@@ -105,6 +105,8 @@ private:
     bool awoken = false;
     bool started = false;
     bool live = false; ///< Registered in the engine's update lists (active and enabled).
+    /// In the engine's component destroy queue, or being destroyed from it: queued once, with no search.
+    bool destroyQueued = false;
     std::int32_t updateIndex = -1;
     std::int32_t fixedIndex = -1;
     std::int32_t dragIndex = -1;

@@ -311,6 +311,8 @@ private:
     // Kept buffers of the frame's walks, so that a frame in which nothing happens allocates nothing.
     std::vector<HostMessage> inboxNow;
     std::vector<Component*> dyingComponents;
+    /// Components destroyed on their own this frame, freed after their routines' frames.
+    std::vector<std::unique_ptr<Component>> endedComponents;
     std::vector<ObjectRef> dyingObjects;
     // Kept buffers of copying and destroying, so that a copy allocates only its own parts.
     std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;

@@ -120,9 +120,10 @@ void Engine::destroy(SceneObject* object, float delay) {
 
 void Engine::destroy(Component* component) {
     // Queued once: the end of the frame frees it, and a second entry would point at freed memory.
-    if (component && std::find(componentDestroyQueue.begin(), componentDestroyQueue.end(), component) ==
-                         componentDestroyQueue.end())
-        componentDestroyQueue.push_back(component);
+    if (!component || component->destroyQueued)
+        return;
+    component->destroyQueued = true;
+    componentDestroyQueue.push_back(component);
 }
 
 void Engine::dontDestroyOnLoad(SceneObject* object) {
@@ -239,15 +240,10 @@ void Engine::destroyNow(SceneObject* object) {
     // Every component of the tree is switched off before any is destroyed.
     for (Component* c : all)
         switchOff(*c);
-    // Routines end here and their frames go in sweep(), once for the whole batch.
-    for (Component* c : all) {
+    // Routines end here and their frames go in sweep(), once for the whole batch (which also takes the
+    // tree's components out of the destroy queue).
+    for (Component* c : all)
         endComponent(*c, false);
-        // Freed in sweep(): an entry left in the queue (even one that onDestroy just made) would outlive it.
-        if (!componentDestroyQueue.empty())
-            componentDestroyQueue.erase(
-                std::remove(componentDestroyQueue.begin(), componentDestroyQueue.end(), c),
-                componentDestroyQueue.end());
-    }
     retire(object);
 }
 
@@ -281,6 +277,12 @@ void Engine::sweep() {
     // Whatever was destroyed is listed here (retire() marks its parent's list or the roots with it).
     if (doomed.empty())
         return;
+    // A component queued on its own (even by an onDestroy of this batch) goes with its object: its entry
+    // would outlive it. One pass for the batch, not a search per component.
+    if (!componentDestroyQueue.empty())
+        componentDestroyQueue.erase(std::remove_if(componentDestroyQueue.begin(), componentDestroyQueue.end(),
+                                                   [](const Component* c) { return c->owner->gone; }),
+                                    componentDestroyQueue.end());
     // Only what is freed on its own leaves its list: the rest of a destroyed tree goes with its root.
     auto freedAlone = [](const SceneObject* o) { return o->sweptAlone; };
     for (SceneObject* p : sweepParents) {
@@ -360,16 +362,22 @@ void Engine::runDestroys() {
             SceneObject* o = c->owner;
             auto& list = o->componentList;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-            if (it == list.end())
+            if (it == list.end()) {
+                c->destroyQueued = false;
                 continue;
+            }
             presses.layoutChanged();
             o->treeChanged();
             switchOff(*c);
-            endComponent(*c);
-            o->componentList.erase(
-                std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+            // Its routines' frames are freed after the loop, in one pass for all, and it after them.
+            endComponent(*c, false);
+            auto at = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+            endedComponents.push_back(std::move(*at));
+            o->componentList.erase(at);
         }
         dyingComponents.clear();
+        routines.collect();
+        endedComponents.clear();
     }
     if (!destroyQueue.empty()) {
         dyingObjects.clear();
@@ -400,6 +408,9 @@ void Engine::clear() {
     delayedDestroys.clear();
     nextDelayedDue = std::numeric_limits<double>::infinity();
     delayedAtLastWalk = 0;
+    // Only what outlives every scene is left (a template's part): it may be queued again.
+    for (Component* c : componentDestroyQueue)
+        c->destroyQueued = false;
     componentDestroyQueue.clear();
     hostInbox.clear();
     presses.clear();
