@@ -234,6 +234,8 @@ private:
     /// The deep copy both instantiate forms share: named "(Clone)", references inside re-pointed, placed
     /// under `parent` or as a scene root, not yet in the world.
     SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
+    /// Lists a new object as the last child of `parent`, or as a scene root when there is none.
+    void attach(SceneObject* object, SceneObject* parent);
     /// copyTree's copy of any tree, by walking it, under a parent active or not. It lists the copy's objects
     /// (copiedObjects) and what comes on when it enters the world (copiedParts).
     SceneObject* copyWalked(const SceneObject& original, bool parentActive);
@@ -285,7 +287,11 @@ private:
 
     FrameLists lists;
 
-    int updateWalkDepth = 0; ///< Above 0 while updates or fixed updates are being called.
+    int updateWalkDepth = 0;  ///< Above 0 while updates or fixed updates are being called.
+    int destroyWalkDepth = 0; ///< Above 0 while the destroy queues are emptied (onDestroy may run).
+    /// True while a walk runs callbacks that tearing the world down under it would leave reading freed
+    /// objects: updates, fixed updates and the destroy queues.
+    bool busyWalking() const { return updateWalkDepth != 0 || destroyWalkDepth != 0; }
 
     struct DelayedDestroy {
         ObjectRef object;

@@ -204,13 +204,7 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     }
     if (!copy)
         copy = copyWalked(original, parentActive);
-    if (parent) {
-        parent->treeChanged();
-        copy->parentObject = parent;
-        parent->childList.push_back(copy);
-    } else {
-        sceneRoots.push_back(copy);
-    }
+    attach(copy, parent);
     return copy;
 }
 

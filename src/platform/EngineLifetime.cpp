@@ -35,15 +35,19 @@ void walkUndestroyed(std::vector<SceneObject*>& stack, SceneObject* root, Visit 
 
 // --- objects ---
 
-SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
-    auto* o = new SceneObject(this, std::move(name));
+void Engine::attach(SceneObject* object, SceneObject* parent) {
     if (parent) {
         parent->treeChanged();
-        o->parentObject = parent;
-        parent->childList.push_back(o);
+        object->parentObject = parent;
+        parent->childList.push_back(object);
     } else {
-        sceneRoots.push_back(o);
+        sceneRoots.push_back(object);
     }
+}
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    auto* o = new SceneObject(this, std::move(name));
+    attach(o, parent);
     o->inWorld = true;
     refreshActivation(*o, parent ? parent->hierarchyActive : true);
     return o;
@@ -355,6 +359,7 @@ void Engine::runDestroys() {
         delayedAtLastWalk = kept;
     }
     // The queues are swapped into kept buffers, so a quiet frame allocates nothing (and skips them).
+    ++destroyWalkDepth;
     if (!componentDestroyQueue.empty()) {
         dyingComponents.clear();
         dyingComponents.swap(componentDestroyQueue);
@@ -387,18 +392,20 @@ void Engine::runDestroys() {
                 destroyNow(o);
         dyingObjects.clear();
     }
+    --destroyWalkDepth;
     sweep();
 }
 
 void Engine::clear() {
-    REEF_CHECK(
-        updateWalkDepth == 0,
-        "The engine is busy running updates, clear() failed. Use loadScene(), which takes effect at the "
-        "start of the next frame.");
+    REEF_CHECK(!busyWalking(),
+               "The engine is busy running updates or destroying objects, clear() failed. Use loadScene(), "
+               "which takes effect at the start of the next frame.");
     pendingScene.reset();
     std::vector<SceneObject*> all = roots();
+    ++destroyWalkDepth;
     for (SceneObject* r : all)
         destroyNow(r);
+    --destroyWalkDepth;
     sweep();
     sceneRoots.clear();
     survivorRoots.clear();

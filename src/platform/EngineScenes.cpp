@@ -44,11 +44,10 @@ bool Engine::loadScene(int buildIndex) {
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
-    REEF_CHECK(
-        updateWalkDepth == 0,
-        "The engine is busy running updates, loadSceneNow() failed. Use loadScene(), which takes effect "
-        "at the start of the next frame.",
-        false);
+    REEF_CHECK(!busyWalking(),
+               "The engine is busy running updates or destroying objects, loadSceneNow() failed. Use "
+               "loadScene(), which takes effect at the start of the next frame.",
+               false);
     if (!loadScene(name))
         return false;
     runSceneLoad();
@@ -84,8 +83,10 @@ void Engine::runSceneLoad() {
         return;
     }
     std::vector<SceneObject*> old = sceneRoots;
+    ++destroyWalkDepth;
     for (SceneObject* r : old)
         destroyNow(r);
+    --destroyWalkDepth;
     sweep();
     sceneRoots.clear();
     sceneName = name;

@@ -24,39 +24,64 @@ public:
     }
 };
 
+// Runs one call from inside its onDestroy, while the engine empties its destroy queue.
+class CallsInDestroy : public BehaviourOf<CallsInDestroy> {
+public:
+    static constexpr std::string_view typeName = "CallsInDestroy";
+    std::function<void(Engine&)> call;
+    void onDestroy() override {
+        if (call)
+            call(engine());
+    }
+};
+
 } // namespace
 
-TEST(EngineDeathTest, AnImmediateClearOrLoadFromAnUpdateIsRefusedNamingTheDeferredForm) {
+// Tearing the world down from inside an update or an onDestroy would leave the walk that called it reading
+// freed objects.
+TEST(EngineDeathTest, AnImmediateClearOrLoadFromAnUpdateOrAnOnDestroyIsRefusedNamingTheDeferredForm) {
     struct Case {
         const char* name;
         std::function<void(Engine&)> call;
+        bool fromDestroy;
         const char* line;
     };
+    const char* clearLine = "The engine is busy running updates or destroying objects, clear() failed. Use "
+                            "loadScene(), which takes effect at the start of the next frame.";
+    const char* loadLine = "The engine is busy running updates or destroying objects, loadSceneNow() failed. "
+                           "Use loadScene(), which takes effect at the start of the next frame.";
     const Case cases[] = {
-        {.name = "clear",
-         .call = [](Engine& e) { e.clear(); },
-         .line =
-             "The engine is busy running updates, clear() failed. Use loadScene(), which takes effect at the "
-             "start of the next frame."},
-        {.name = "load now",
-         .call = [](Engine& e) { e.loadSceneNow("Other"); },
-         .line = "The engine is busy running updates, loadSceneNow() failed. Use loadScene(), which takes "
-                 "effect at the start of the next frame."},
+        {"clear in an update", [](Engine& e) { e.clear(); }, false, clearLine},
+        {"load now in an update", [](Engine& e) { e.loadSceneNow("Other"); }, false, loadLine},
+        {"clear in an onDestroy", [](Engine& e) { e.clear(); }, true, clearLine},
+        {"load now in an onDestroy", [](Engine& e) { e.loadSceneNow("Other"); }, true, loadLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TestWorld w;
         w.addScene("Other", nlohmann::json::array({{{"name", "OtherMarker"}}}), 1);
         SceneObject* holder = w.engine().createObject("Holder");
-        holder->add<CallsInUpdate>().call = c.call;
+        SceneObject* doomed = nullptr;
+        if (c.fromDestroy) {
+            // Destroyed with a sibling in the same pass: the sibling's turn comes after the call.
+            doomed = w.engine().createObject("Doomed");
+            doomed->add<CallsInDestroy>().call = c.call;
+            w.engine().destroy(doomed);
+            w.engine().destroy(w.engine().createObject("AlsoDoomed"));
+        } else {
+            holder->add<CallsInUpdate>().call = c.call;
+        }
 #ifdef NDEBUG
         Log::take();
         w.step();
         EXPECT_TRUE(Log::contains(c.line)) << "one line says what to call instead";
         EXPECT_EQ(w.engine().find("Holder"), holder) << "the world is left as it was";
         EXPECT_EQ(w.engine().find("OtherMarker"), nullptr);
+        if (doomed) {
+            EXPECT_EQ(w.engine().find("AlsoDoomed"), nullptr) << "the pass destroyed what it was given";
+        }
 #else
-        EXPECT_DEATH(w.step(), "busy running updates");
+        EXPECT_DEATH(w.step(), "busy running updates or destroying objects");
 #endif
     }
 }
