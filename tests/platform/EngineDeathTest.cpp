@@ -82,6 +82,9 @@ TEST(EngineDeathTest, AnImmediateClearOrLoadFromAnUpdateOrAnOnDestroyIsRefusedNa
         }
 #else
         EXPECT_DEATH(w.step(), "busy running updates or destroying objects");
+        // The world still holds the doomed object here (the step died in a child process): it goes quietly.
+        if (doomed)
+            doomed->get<CallsInDestroy>()->call = nullptr;
 #endif
     }
 }
