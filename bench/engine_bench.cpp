@@ -280,19 +280,26 @@ std::vector<SceneObject*> placeUntimed(benchmark::State& state, Engine& e, int n
     return made;
 }
 
-void BM_ClearWaitingForCalls(benchmark::State& state) {
+// Times emptying a board of N copies fitted by `fit` (outside the timing), by `clear`.
+template <class Fit, class Clear> void timeClears(benchmark::State& state, Fit fit, Clear clear) {
     const int n = static_cast<int>(state.range(0));
     Engine e;
     makeWorld(e);
     for (auto _ : state) {
-        std::vector<SceneObject*> made =
-            placeUntimed(state, e, n, [](const std::vector<SceneObject*>& placed) {
-                for (SceneObject* c : placed)
-                    c->add<Waiter>().invoke("Ring", 60);
-            });
-        destroyAll(e, made);
+        std::vector<SceneObject*> made = placeUntimed(state, e, n, fit);
+        clear(e, made);
     }
     perCopy(state, n);
+}
+
+void BM_ClearWaitingForCalls(benchmark::State& state) {
+    timeClears(
+        state,
+        [](const std::vector<SceneObject*>& placed) {
+            for (SceneObject* c : placed)
+                c->add<Waiter>().invoke("Ring", 60);
+        },
+        destroyAll);
 }
 
 // N copies, each running two routines (the entrances of all, then the wiggles of all, so that a copy's two
@@ -307,23 +314,18 @@ public:
 };
 
 void BM_ClearRunningRoutines(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Engine e;
-    makeWorld(e);
     std::vector<Wiggler*> wigglers;
-    for (auto _ : state) {
-        std::vector<SceneObject*> made =
-            placeUntimed(state, e, n, [&](const std::vector<SceneObject*>& placed) {
-                wigglers.clear();
-                for (SceneObject* c : placed)
-                    wigglers.push_back(&c->add<Wiggler>());
-                for (int round = 0; round < 2; ++round)
-                    for (Wiggler* w : wigglers)
-                        w->startRoutine(w->Forever());
-            });
-        destroyAll(e, made);
-    }
-    perCopy(state, n);
+    timeClears(
+        state,
+        [&](const std::vector<SceneObject*>& placed) {
+            wigglers.clear();
+            for (SceneObject* c : placed)
+                wigglers.push_back(&c->add<Wiggler>());
+            for (int round = 0; round < 2; ++round)
+                for (Wiggler* w : wigglers)
+                    w->startRoutine(w->Forever());
+        },
+        destroyAll);
 }
 
 // N copies lose their body and their wiggle (a routine running) one frame, and are destroyed the next;
@@ -336,26 +338,23 @@ public:
 };
 
 void BM_ClearRemovingComponents(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Engine e;
-    makeWorld(e);
-    for (auto _ : state) {
-        std::vector<SceneObject*> made =
-            placeUntimed(state, e, n, [](const std::vector<SceneObject*>& placed) {
-                for (SceneObject* c : placed) {
-                    c->add<Shedder>();
-                    auto& w = c->add<Wiggler>();
-                    w.startRoutine(w.Forever());
-                }
-            });
-        for (SceneObject* c : made) {
-            e.destroy(c->get<Rigidbody2D>());
-            e.destroy(c->get<Wiggler>());
-        }
-        e.step(frame);
-        destroyAll(e, made);
-    }
-    perCopy(state, n);
+    timeClears(
+        state,
+        [](const std::vector<SceneObject*>& placed) {
+            for (SceneObject* c : placed) {
+                c->add<Shedder>();
+                auto& w = c->add<Wiggler>();
+                w.startRoutine(w.Forever());
+            }
+        },
+        [](Engine& e, const std::vector<SceneObject*>& made) {
+            for (SceneObject* c : made) {
+                e.destroy(c->get<Rigidbody2D>());
+                e.destroy(c->get<Wiggler>());
+            }
+            e.step(frame);
+            destroyAll(e, made);
+        });
 }
 
 BENCHMARK(BM_Build)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
