@@ -138,6 +138,10 @@ template <class T> constexpr bool ownsUpdate = !std::is_same_v<decltype(&T::upda
 template <class T>
 constexpr bool ownsFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
 template <class T> constexpr bool ownsDrag = !std::is_same_v<decltype(&T::onDrag), void (Component::*)()>;
+template <class T>
+constexpr bool ownsOnDisable = !std::is_same_v<decltype(&T::onDisable), void (Component::*)()>;
+template <class T>
+constexpr bool ownsOnDestroy = !std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>;
 } // namespace detail
 
 // Defined here, next to every use (type(), get<T>(), registration), so that each file that asks for a
@@ -171,6 +175,9 @@ template <class T> const TypeInfo& TypeInfo::of() {
         t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
         t.hasDrag = detail::ownsDrag<T>;
         t.joinsFrameLists = t.hasStart || t.hasUpdate || t.hasFixedUpdate || t.hasDrag;
+        t.hasOnDisable = detail::ownsOnDisable<T>;
+        t.hasOnDestroy = detail::ownsOnDestroy<T>;
+        t.quiet = !t.hasAwake && !t.hasOnEnable && !t.hasOnDisable && !t.hasOnDestroy && !t.joinsFrameLists;
         return t;
     }();
     return info;

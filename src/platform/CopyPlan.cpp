@@ -69,7 +69,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                 t.refs = findRefs(*c, t.size);
             const bool plain = exact && t.refs.kind == TypeInfo::RefLayout::plain;
             const bool walk = t.refs.kind != TypeInfo::RefLayout::none && !plain;
-            plan.parts.push_back({c.get(), &t, walk});
+            plan.parts.push_back({c.get(), &t, walk, exact && t.quiet});
             plan.walks = plan.walks || walk;
             plan.awakes = plan.awakes || t.hasAwake;
             if (plain)

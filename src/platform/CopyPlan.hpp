@@ -29,7 +29,8 @@ public:
     struct Part {
         const Component* from;
         const TypeInfo* type;
-        bool walk; ///< Its references are re-pointed by the reflective walk.
+        bool walk;  ///< Its references are re-pointed by the reflective walk.
+        bool quiet; ///< Of exactly a quiet type (TypeInfo::quiet): it comes on as it is made.
     };
     /// A plain reference field of a copied component, by its offset.
     struct Ref {

@@ -141,28 +141,33 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     if (plan.rootName.size() != root.name.size() + copySuffix.size() ||
         std::string_view(plan.rootName).substr(0, root.name.size()) != root.name)
         plan.rootName = root.name + std::string(copySuffix);
-    const std::string& rootName = plan.rootName;
-    for (const CopyPlan::Object& ob : plan.objects) {
-        auto* o = new SceneObject(this, *ob.from, !made.empty() ? ob.from->name : rootName);
-        if (made.empty()) {
-            o->hierarchyActive = o->selfActive && parentActive;
-        } else {
-            // Its parent came first and has room for its children.
-            SceneObject* p = made[ob.parent];
+    // Parts are listed object by object, in the objects' order.
+    const CopyPlan::Part* part = plan.parts.data();
+    for (std::size_t i = 0; i < plan.objects.size(); ++i) {
+        const CopyPlan::Object& ob = plan.objects[i];
+        // Its parent came first.
+        SceneObject* p = i != 0 ? made[ob.parent] : nullptr;
+        auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
+        const bool on = o->selfActive && (p ? p->hierarchyActive : parentActive);
+        o->hierarchyActive = on;
+        if (p) {
             o->parentObject = p;
             p->childList.push_back(o);
-            o->hierarchyActive = o->selfActive && p->hierarchyActive;
         }
-        if (ob.children != 0)
-            o->childList.reserve(ob.children);
+        o->childList.reserve(ob.children);
         o->componentList.reserve(ob.parts);
-        for (std::uint32_t i = ob.firstPart; i < ob.firstPart + ob.parts; ++i) {
-            const CopyPlan::Part& part = plan.parts[i];
-            std::unique_ptr<Component> cc = part.from->clone();
-            cc->owner = o;
-            if (o->hierarchyActive && cc->enabledFlag)
-                parts.push_back({cc.get(), part.type});
-            o->componentList.push_back(std::move(cc));
+        for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
+            Component* c = part->from->clone().release();
+            c->owner = o;
+            o->componentList.emplace_back(c);
+            if (on && c->enabledFlag) {
+                // Nothing can tell a quiet one that came on now from one that came on with the rest: no
+                // callback of its own runs, and one of another that turns it off finds it live.
+                if (part->quiet)
+                    c->awoken = c->live = c->started = true;
+                else
+                    parts.push_back({c, part->type});
+            }
         }
         made.push_back(o);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <new>
+#include <type_traits>
 
 namespace reef {
 
@@ -91,7 +92,8 @@ struct PoolAllocated {
 
 /// A standard allocator over ObjectPool, for the short lists every scene object keeps.
 template <class T> struct PoolAllocator {
-    static_assert(alignof(T) <= alignof(std::max_align_t));
+    // A container may name the allocator of void, which allocates nothing.
+    static_assert(alignof(std::conditional_t<std::is_void_v<T>, char, T>) <= alignof(std::max_align_t));
     using value_type = T;
     PoolAllocator() = default;
     template <class U> PoolAllocator(const PoolAllocator<U>&) noexcept {}

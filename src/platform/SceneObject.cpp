@@ -13,13 +13,10 @@ SceneObject::SceneObject(Engine* engine, std::string objectName)
 }
 
 SceneObject::SceneObject(Engine* engine, const SceneObject& original, const std::string& copyName)
-    : name(copyName), tag(original.tag), world(engine), slot(ObjectRef::acquireSlot(this)),
-      selfActive(original.selfActive) {
-    transform.owner = this;
     // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
     // layout changed.
-    transform.copyLocal(original.transform);
-}
+    : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
+      slot(ObjectRef::acquireSlot(this)), selfActive(original.selfActive) {}
 
 SceneObject::~SceneObject() {
     for (SceneObject* c : childList)
@@ -104,7 +101,7 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
     while (!path.empty() && at) {
         auto slash = path.find('/');
         std::string_view seg = path.substr(0, slash);
-        at = findAmong(at->childList, seg, {});
+        at = findAmong(at->childSpan(), seg, {});
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return const_cast<SceneObject*>(at);
@@ -114,8 +111,8 @@ std::size_t SceneObject::siblingIndex() const {
     std::vector<SceneObject*> roots;
     if (!parentObject)
         roots = world->roots();
-    std::span<SceneObject* const> list = parentObject ? std::span<SceneObject* const>(parentObject->childList)
-                                                      : std::span<SceneObject* const>(roots);
+    std::span<SceneObject* const> list =
+        parentObject ? parentObject->childSpan() : std::span<SceneObject* const>(roots);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i] == this)
             return i;
@@ -126,9 +123,8 @@ std::string SceneObject::path() const {
     std::vector<SceneObject*> roots;
     if (!parentObject)
         roots = world->roots();
-    std::span<SceneObject* const> siblings = parentObject
-                                                 ? std::span<SceneObject* const>(parentObject->childList)
-                                                 : std::span<SceneObject* const>(roots);
+    std::span<SceneObject* const> siblings =
+        parentObject ? parentObject->childSpan() : std::span<SceneObject* const>(roots);
     int sameBefore = 0, same = 0;
     bool passed = false;
     for (SceneObject* s : siblings) {

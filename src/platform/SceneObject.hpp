@@ -7,8 +7,11 @@
 #include "platform/Tag.hpp"
 #include "platform/Transform.hpp"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,10 +21,13 @@ namespace reef {
 
 class Engine;
 
-/// An object's children, in order.
-using ChildList = std::vector<SceneObject*, PoolAllocator<SceneObject*>>;
-/// An object's components, in the order they were added.
-using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+/// An object's children, in order. Most objects of a board have one or none, kept inside the object; a
+/// longer list goes to the pool.
+using ChildList = boost::container::small_vector<SceneObject*, 1, PoolAllocator<SceneObject*>>;
+/// An object's components, in the order they were added: a board's copies have a few, kept inside the
+/// object, so that making a copy allocates no list.
+using ComponentList =
+    boost::container::small_vector<std::unique_ptr<Component>, 3, PoolAllocator<std::unique_ptr<Component>>>;
 
 /// A named node of the scene tree with a tag, an active flag, a transform, components and children.
 class SceneObject : public PoolAllocated {
@@ -45,6 +51,8 @@ public:
     SceneObject* parent() const { return parentObject; }
     const ChildList& children() const { return childList; }
     std::size_t childCount() const { return childList.size(); }
+    /// The children as a span, for code that takes any list of objects.
+    std::span<SceneObject* const> childSpan() const { return {childList.data(), childList.size()}; }
     /// The i-th child, or nullptr when out of range.
     SceneObject* child(std::size_t i) const { return i < childList.size() ? childList[i] : nullptr; }
     /// The descendant at `path` ("Base/GlassIcon"; a segment may end in [N] for the N-th of that name),

@@ -9,6 +9,7 @@ class SceneObject;
 /// Position, rotation (Euler degrees) and scale of a scene object relative to its parent.
 class Transform {
 public:
+    Transform() = default;
     /// Position relative to the parent, world units.
     const Vec3& localPosition() const { return pos; }
     /// Rotation relative to the parent, Euler degrees.
@@ -61,11 +62,8 @@ private:
         euler = eulerDeg;
     }
     // A copy takes its original's local pose whole, before anything (a press) can have seen it.
-    void copyLocal(const Transform& from) {
-        pos = from.pos;
-        euler = from.euler;
-        scale = from.scale;
-    }
+    Transform(const Transform& from, SceneObject* object)
+        : pos(from.pos), euler(from.euler), scale(from.scale), owner(object) {}
     // Every write goes through here, so that presses know their hit shapes may have moved.
     static void write(Vec3& field, Vec3 v) {
         if (field == v)

@@ -65,6 +65,18 @@ void expectCopyOf(const SceneObject& proto, const SceneObject& copy) {
     }
 }
 
+// Turns something of its copy off from its enable callback, which runs after the copy's sprites (quiet
+// parts, with no callbacks of their own) came on as they were made.
+class Switcher : public BehaviourOf<Switcher> {
+public:
+    static constexpr std::string_view typeName = "Switcher";
+    std::function<void(Switcher&)> act;
+    void onEnable() override {
+        if (act)
+            act(*this);
+    }
+};
+
 struct Template {
     SceneObject* root;
     SceneObject* claw;
@@ -146,5 +158,62 @@ TEST(CopyPlanTest, ACopyAfterTheTemplateChangedCopiesTheTemplateAsItIsThen) {
             SCOPED_TRACE(copy);
             expectCopyOf(*t.root, *e.instantiate(e.templateNamed("Crab"), {}, {}));
         }
+    }
+}
+
+TEST(CopyPlanTest, QuietPartsComeOnWithTheCopyAndASiblingsEnableCallbackCanTurnThemOff) {
+    // The root: the switcher, then two sprites; its child: a sprite.
+    struct Case {
+        const char* name;
+        std::function<void(Switcher&)> act;
+        bool first, second, child; ///< Whether each sprite is active and enabled after the copy.
+    };
+    auto sprite = [](Switcher& s, int i) { return s.object().components()[1 + i].get(); };
+    const Case cases[] = {
+        {"nothing turned off", nullptr, true, true, true},
+        {"a sprite switched off", [&](Switcher& s) { sprite(s, 1)->setEnabled(false); }, true, false, true},
+        {"the object deactivated", [](Switcher& s) { s.object().setActive(false); }, false, false, false},
+        {"the child deactivated", [](Switcher& s) { s.object().child(0)->setActive(false); }, true, true,
+         false},
+        {"a sprite removed", [&](Switcher& s) { s.engine().destroy(sprite(s, 0)); }, true, true, true},
+        {"the object destroyed", [](Switcher& s) { s.engine().destroy(&s.object()); }, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld w;
+        w.loadScene("A", nlohmann::json::array());
+        Engine& e = w.engine();
+        auto proto = std::make_unique<SceneObject>(&e, "Crab");
+        proto->add<Switcher>().act = c.act;
+        proto->add<SpriteRenderer>();
+        proto->add<SpriteRenderer>();
+        auto* shadow = new SceneObject(&e, "Shadow");
+        shadow->add<SpriteRenderer>();
+        shadow->transform.setParent(&proto->transform, false);
+        e.addTemplate(std::move(proto));
+
+        ObjectRef copy(e.instantiate(e.templateNamed("Crab"), {}, {}));
+        const SceneObject& made = *copy;
+        const Component* parts[] = {made.components()[1].get(), made.components()[2].get(),
+                                    made.child(0)->get<SpriteRenderer>()};
+        EXPECT_EQ(parts[0]->isActiveAndEnabled(), c.first);
+        EXPECT_EQ(parts[1]->isActiveAndEnabled(), c.second);
+        EXPECT_EQ(parts[2]->isActiveAndEnabled(), c.child);
+        e.step(0.02f);
+        if (!copy)
+            continue;
+        // Turned back on, every part that is still there is on again; then the copy goes.
+        SceneObject& o = *copy;
+        o.get<Switcher>()->act = nullptr;
+        o.setActive(true);
+        o.child(0)->setActive(true);
+        for (const auto& part : o.components())
+            part->setEnabled(true);
+        for (const auto& part : o.components())
+            EXPECT_TRUE(part->isActiveAndEnabled()) << part->type().name;
+        EXPECT_TRUE(o.child(0)->get<SpriteRenderer>()->isActiveAndEnabled());
+        e.destroy(&o);
+        e.step(0.02f);
+        EXPECT_FALSE(copy);
     }
 }
