@@ -5,13 +5,6 @@
 
 namespace reef {
 
-Transform& Component::transform() const {
-    return owner->transform;
-}
-Engine& Component::engine() const {
-    return owner->engine();
-}
-
 bool Component::isActiveAndEnabled() const {
     return enabledFlag && owner && owner->activeInHierarchy();
 }

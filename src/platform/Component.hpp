@@ -53,10 +53,10 @@ public:
 
     /// The object this component is attached to.
     SceneObject& object() const { return *owner; }
-    /// The object's transform.
-    Transform& transform() const;
-    /// The engine the object lives in.
-    Engine& engine() const;
+    /// The object's transform (defined with SceneObject).
+    inline Transform& transform() const;
+    /// The engine the object lives in (defined with SceneObject).
+    inline Engine& engine() const;
 
     bool enabled() const { return enabledFlag; }
     /// Switches the component on or off (onEnable / onDisable follow when the object is active).
@@ -171,6 +171,12 @@ template <class T> const TypeInfo& TypeInfo::of() {
         if constexpr (detail::ownsUpdate<T>)
             t.updateRun = &Component::updateRun<T>;
         t.isExactly = [](const Component& c) { return typeid(c) == typeid(T); };
+        if constexpr (std::is_copy_constructible_v<T>)
+            t.copy = [](const Component& from, SceneObject* owner) -> Component* {
+                auto* c = new T(static_cast<const T&>(from));
+                c->owner = owner;
+                return c;
+            };
         t.size = sizeof(T);
         t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
         t.hasDrag = detail::ownsDrag<T>;

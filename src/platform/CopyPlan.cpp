@@ -62,7 +62,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
         for (const auto& c : o.componentList) {
             const TypeInfo& t = c->type();
             const auto part = static_cast<std::uint32_t>(plan.parts.size());
-            // A component of exactly its type is copied as one (by its type's clone()), so the type's
+            // A component of exactly its type is copied as one (by its type's copy), so the type's
             // offsets hold for the copy; only such a one may speak for its type.
             const bool exact = t.isExactly(*c);
             if (exact && t.refs.kind == TypeInfo::RefLayout::unknown)
@@ -70,6 +70,8 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
             const bool plain = exact && t.refs.kind == TypeInfo::RefLayout::plain;
             const bool walk = t.refs.kind != TypeInfo::RefLayout::none && !plain;
             plan.parts.push_back({c.get(), &t, walk, exact && t.quiet});
+            // A part of a type derived from one with a record but without its own is copied by its clone().
+            plan.planned = plan.planned && exact && t.copy;
             plan.walks = plan.walks || walk;
             plan.awakes = plan.awakes || t.hasAwake;
             if (plain)

@@ -48,8 +48,9 @@ public:
     bool awakes = false; ///< Some part's type has a creation callback.
     /// The name of a copy's root: the template root's name and the copy suffix, made again if it is renamed.
     std::string rootName;
-    /// Every object of the tree is a template's: none of them can be destroyed or change in play, so the
-    /// copy may follow the plan (other trees are copied by walking them).
+    /// Every object of the tree is a template's (none of them can be destroyed or change in play) and every
+    /// component is of exactly its record's type, so the copy may follow the plan (other trees are copied
+    /// by walking them).
     bool planned = false;
 
     /// The plan of the tree under `root`.

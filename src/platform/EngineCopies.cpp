@@ -116,6 +116,8 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
     copiedAwakes = false;
     for (auto& [from, to] : map) {
         copiedObjects.push_back(to);
+        // Nothing runs before the copy enters the world: it is in it from here.
+        to->inWorld = true;
         to->hierarchyActive =
             to->selfActive && (to == copy ? parentActive : to->parentObject->hierarchyActive);
         for (const auto& c : to->components()) {
@@ -150,6 +152,8 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
         const bool on = o->selfActive && (p ? p->hierarchyActive : parentActive);
         o->hierarchyActive = on;
+        // Nothing runs before the copy enters the world: it is in it from here.
+        o->inWorld = true;
         if (p) {
             o->parentObject = p;
             p->childList.push_back(o);
@@ -157,8 +161,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         o->childList.reserve(ob.children);
         o->componentList.reserve(ob.parts);
         for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
-            Component* c = part->from->clone().release();
-            c->owner = o;
+            Component* c = part->type->copy(*part->from, o);
             o->componentList.emplace_back(c);
             if (on && c->enabledFlag) {
                 // Nothing can tell a quiet one that came on now from one that came on with the rest: no
@@ -214,8 +217,6 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
 }
 
 void Engine::enterWorldCopied() {
-    for (SceneObject* o : copiedObjects)
-        o->inWorld = true;
     // The components that come on, listed by the copy in the order refreshing the tree from its root would
     // gather them; the callbacks below may copy again.
     Borrowed<CopiedComponent> enabled(copiedParts, true);

@@ -173,4 +173,12 @@ private:
     mutable std::unique_ptr<CopyPlan> copyPlan;
 };
 
+// Here, where the object is complete: callbacks reach their object's transform and engine every frame.
+inline Transform& Component::transform() const {
+    return owner->transform;
+}
+inline Engine& Component::engine() const {
+    return owner->engine();
+}
+
 } // namespace reef

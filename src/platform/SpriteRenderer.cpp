@@ -1,5 +1,6 @@
 #include "platform/SpriteRenderer.hpp"
 
+#include "platform/SceneObject.hpp"
 #include "platform/Transform.hpp"
 
 #include <cmath>

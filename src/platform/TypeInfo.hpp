@@ -54,6 +54,9 @@ struct TypeInfo {
     void (*updateRun)(std::vector<Component*>& list, std::size_t begin, std::size_t end) = nullptr;
     /// True when `c` is of exactly this type, not of one derived from it that has no record of its own.
     bool (*isExactly)(const Component& c) = nullptr;
+    /// A copy of `from`, which is of exactly this type, owned by `owner` (not yet in its list): what clone()
+    /// makes, without the virtual call, for the copies a plan makes.
+    Component* (*copy)(const Component& from, SceneObject* owner) = nullptr;
     /// The size of one, for telling its own fields from memory it only points at.
     std::size_t size = 0;
     bool hasFixedUpdate = false;
