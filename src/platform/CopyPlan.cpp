@@ -78,7 +78,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                 for (int i = 0; i < t.refs.count; ++i) {
                     const auto* at = reinterpret_cast<const char*>(c.get()) + t.refs.at[i];
                     plan.refs.push_back(
-                        {index, part, t.refs.at[i], *reinterpret_cast<const ObjectRef*>(at), Ref::outside});
+                        {part, t.refs.at[i], *reinterpret_cast<const ObjectRef*>(at), Ref::outside});
                 }
         }
         for (const SceneObject* child : o.childList)

@@ -35,8 +35,7 @@ public:
     /// A plain reference field of a copied component, by its offset.
     struct Ref {
         static constexpr std::uint32_t outside = ~0u;
-        std::uint32_t object; ///< The object whose component holds it.
-        std::uint32_t part;   ///< That component, in `parts`.
+        std::uint32_t part; ///< The component that holds it, in `parts`.
         std::int32_t offset;
         ObjectRef expected;   ///< The template's value when the plan was made.
         std::uint32_t target; ///< The object of the plan it pointed at then, or `outside`.

@@ -324,6 +324,9 @@ private:
     std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;
     /// The objects of the copy copyTree made last, parent before child.
     std::vector<SceneObject*> copiedObjects;
+    /// Every component of the planned copy made last, in its plan's order (its references are re-pointed
+    /// from here).
+    std::vector<Component*> copiedComponents;
     std::vector<SceneObject*> treeStack;     ///< For walks of a tree that run no callbacks.
     std::vector<Component*> spareComponents; ///< Lent to walks that run callbacks (see Borrowed).
     std::vector<Component*> spareDisabled;   ///< The same, for the components switched off.

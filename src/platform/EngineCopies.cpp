@@ -13,6 +13,17 @@ namespace {
 // What a copy's name ends in.
 constexpr std::string_view copySuffix = "(Clone)";
 
+// True when `text` is `start` followed by `more` characters. Names are short: a loop of its own is cheaper
+// than a call to compare them.
+bool startsWith(std::string_view text, std::string_view start, std::size_t more) {
+    if (text.size() != start.size() + more)
+        return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (text[i] != start[i])
+            return false;
+    return true;
+}
+
 // Re-points references to objects of the original tree at their copies.
 class RemapRefs : public Reflector {
 public:
@@ -135,13 +146,14 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
 SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     std::vector<SceneObject*>& made = copiedObjects;
     std::vector<CopiedComponent>& parts = copiedParts;
+    std::vector<Component*>& all = copiedComponents;
     made.clear();
     parts.clear();
+    all.clear();
     copiedAwakes = plan.awakes;
     // The root's name with the suffix is made once, and again only when the template's root is renamed.
     const SceneObject& root = *plan.objects.front().from;
-    if (plan.rootName.size() != root.name.size() + copySuffix.size() ||
-        std::string_view(plan.rootName).substr(0, root.name.size()) != root.name)
+    if (!startsWith(plan.rootName, root.name, copySuffix.size()))
         plan.rootName = root.name + std::string(copySuffix);
     // Parts are listed object by object, in the objects' order.
     const CopyPlan::Part* part = plan.parts.data();
@@ -158,11 +170,15 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             o->parentObject = p;
             p->childList.push_back(o);
         }
-        o->childList.reserve(ob.children);
-        o->componentList.reserve(ob.parts);
+        // Most objects' lists fit in the room they keep inside them.
+        if (ob.children > ChildList::static_capacity)
+            o->childList.reserve(ob.children);
+        if (ob.parts > ComponentList::static_capacity)
+            o->componentList.reserve(ob.parts);
         for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
             Component* c = part->type->copy(*part->from, o);
             o->componentList.emplace_back(c);
+            all.push_back(c);
             if (on && c->enabledFlag) {
                 // Nothing can tell a quiet one that came on now from one that came on with the rest: no
                 // callback of its own runs, and one of another that turns it off finds it live.
@@ -177,9 +193,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     // A field still as the plan found it in the template points where it did then; one changed since is
     // looked up.
     for (const CopyPlan::Ref& r : plan.refs) {
-        const CopyPlan::Object& ob = plan.objects[r.object];
-        auto* c = made[r.object]->componentList[r.part - ob.firstPart].get();
-        auto& field = *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(c) + r.offset);
+        auto& field = *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(all[r.part]) + r.offset);
         const std::uint32_t target = field == r.expected ? r.target : plan.indexOf(field.get());
         if (target != CopyPlan::Ref::outside)
             field = ObjectRef::to(made[target]->slotIndex());
