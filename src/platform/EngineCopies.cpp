@@ -140,6 +140,9 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
             }
         }
     }
+    if (!copiedAwakes)
+        for (const CopiedComponent& part : parts)
+            part.component->awoken = true;
     return copy;
 }
 
@@ -182,10 +185,13 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             if (on && c->enabledFlag) {
                 // Nothing can tell a quiet one that came on now from one that came on with the rest: no
                 // callback of its own runs, and one of another that turns it off finds it live.
-                if (part->quiet)
+                if (part->quiet) {
                     c->awoken = c->live = c->started = true;
-                else
+                } else {
+                    // With no creation callback in the copy, nothing runs before the enable callbacks.
+                    c->awoken = !plan.awakes;
                     parts.push_back({c, part->type});
+                }
             }
         }
         made.push_back(o);
@@ -235,15 +241,13 @@ void Engine::enterWorldCopied() {
     // gather them; the callbacks below may copy again.
     Borrowed<CopiedComponent> enabled(copiedParts, true);
     // As applyActivation does for what comes on: every creation callback first, then the enable callbacks.
-    // A copy is made by its type's own clone(), so its record tells which callbacks it has. Until a callback
+    // Each part is copied as its own type, so its record tells which callbacks it has. Until a callback
     // runs, every listed component is as the copy made it (fresh, enabled, on an active object): only what
     // follows a callback is checked again.
     presses.layoutChanged();
     bool ran = false;
-    if (!copiedAwakes) {
-        for (const auto& part : enabled.list)
-            part.component->awoken = true;
-    } else {
+    // Without a creation callback in the copy, the copy marked them created as it made them.
+    if (copiedAwakes) {
         for (const auto& [c, t] : enabled.list) {
             if (ran && (c->awoken || !c->owner->activeInHierarchy()))
                 continue;
