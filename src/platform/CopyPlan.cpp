@@ -1,5 +1,6 @@
 #include "platform/CopyPlan.hpp"
 
+#include "platform/CircleCollider2D.hpp"
 #include "platform/Reflector.hpp"
 #include "platform/SceneObject.hpp"
 
@@ -69,7 +70,8 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                 t.refs = findRefs(*c, t.size);
             const bool plain = exact && t.refs.kind == TypeInfo::RefLayout::plain;
             const bool walk = t.refs.kind != TypeInfo::RefLayout::none && !plain;
-            plan.parts.push_back({c.get(), &t, walk, exact && t.quiet});
+            plan.parts.push_back(
+                {c.get(), &t, walk, exact && t.quiet, &t == &TypeInfo::of<CircleCollider2D>()});
             // A part of a type derived from one with a record but without its own is copied by its clone().
             plan.planned = plan.planned && exact && t.copy;
             plan.walks = plan.walks || walk;

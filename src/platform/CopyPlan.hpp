@@ -31,6 +31,9 @@ public:
         const TypeInfo* type;
         bool walk;  ///< Its references are re-pointed by the reflective walk.
         bool quiet; ///< Of exactly a quiet type (TypeInfo::quiet): it comes on as it is made.
+        /// A press area, whose enable callback only lists it: the copy lists it as it is made while no
+        /// callback of the copy can run before that one would.
+        bool area;
     };
     /// A plain reference field of a copied component, by its offset.
     struct Ref {

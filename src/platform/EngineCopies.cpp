@@ -1,6 +1,7 @@
 #include "platform/Engine.hpp"
 
 #include "platform/Borrowed.hpp"
+#include "platform/CircleCollider2D.hpp"
 #include "platform/CopyPlan.hpp"
 #include "platform/Reflector.hpp"
 
@@ -187,6 +188,11 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
                 // callback of its own runs, and one of another that turns it off finds it live.
                 if (part->quiet) {
                     c->awoken = c->live = c->started = true;
+                } else if (part->area && !plan.awakes && parts.empty()) {
+                    // Its enable callback would be the first to run: it would list the area, in the same
+                    // place among the areas.
+                    c->awoken = c->live = c->started = true;
+                    lists.addArea(static_cast<CircleCollider2D*>(c));
                 } else {
                     // With no creation callback in the copy, nothing runs before the enable callbacks.
                     c->awoken = !plan.awakes;
@@ -237,6 +243,10 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
 }
 
 void Engine::enterWorldCopied() {
+    // Whatever came on, the copy's shapes are new to presses.
+    presses.layoutChanged();
+    if (copiedParts.empty())
+        return;
     // The components that come on, listed by the copy in the order refreshing the tree from its root would
     // gather them; the callbacks below may copy again.
     Borrowed<CopiedComponent> enabled(copiedParts, true);
@@ -244,7 +254,6 @@ void Engine::enterWorldCopied() {
     // Each part is copied as its own type, so its record tells which callbacks it has. Until a callback
     // runs, every listed component is as the copy made it (fresh, enabled, on an active object): only what
     // follows a callback is checked again.
-    presses.layoutChanged();
     bool ran = false;
     // Without a creation callback in the copy, the copy marked them created as it made them.
     if (copiedAwakes) {

@@ -3,6 +3,7 @@
 #include "support/TestGame.hpp"
 
 #include "platform/Behaviour.hpp"
+#include "platform/Camera.hpp"
 #include "platform/CircleCollider2D.hpp"
 #include "platform/Reflector.hpp"
 #include "platform/SpriteRenderer.hpp"
@@ -161,29 +162,38 @@ TEST(CopyPlanTest, ACopyAfterTheTemplateChangedCopiesTheTemplateAsItIsThen) {
     }
 }
 
-TEST(CopyPlanTest, QuietPartsComeOnWithTheCopyAndASiblingsEnableCallbackCanTurnThemOff) {
-    // The root: the switcher, then two sprites; its child: a sprite.
+TEST(CopyPlanTest, QuietPartsAndAPressAreaComeOnWithTheCopyAndASiblingsEnableCallbackCanTurnThemOff) {
+    // The root: a press area, the switcher, then two sprites; its child: a sprite. The area and the sprites
+    // come on as the copy is made, before the switcher's enable callback runs.
     struct Case {
         const char* name;
         std::function<void(Switcher&)> act;
         bool first, second, child; ///< Whether each sprite is active and enabled after the copy.
+        bool pressed;              ///< Whether a press on the copy reaches it.
     };
-    auto sprite = [](Switcher& s, int i) { return s.object().components()[1 + i].get(); };
+    auto part = [](Switcher& s, int i) { return s.object().components()[static_cast<std::size_t>(i)].get(); };
     const Case cases[] = {
-        {"nothing turned off", nullptr, true, true, true},
-        {"a sprite switched off", [&](Switcher& s) { sprite(s, 1)->setEnabled(false); }, true, false, true},
-        {"the object deactivated", [](Switcher& s) { s.object().setActive(false); }, false, false, false},
-        {"the child deactivated", [](Switcher& s) { s.object().child(0)->setActive(false); }, true, true,
+        {"nothing turned off", nullptr, true, true, true, true},
+        {"a sprite switched off", [&](Switcher& s) { part(s, 3)->setEnabled(false); }, true, false, true,
+         true},
+        {"the press area switched off", [&](Switcher& s) { part(s, 0)->setEnabled(false); }, true, true, true,
          false},
-        {"a sprite removed", [&](Switcher& s) { s.engine().destroy(sprite(s, 0)); }, true, true, true},
-        {"the object destroyed", [](Switcher& s) { s.engine().destroy(&s.object()); }, true, true, true},
+        {"the object deactivated", [](Switcher& s) { s.object().setActive(false); }, false, false, false,
+         false},
+        {"the child deactivated", [](Switcher& s) { s.object().child(0)->setActive(false); }, true, true,
+         false, true},
+        {"a sprite removed", [&](Switcher& s) { s.engine().destroy(part(s, 2)); }, true, true, true, true},
+        {"the object destroyed", [](Switcher& s) { s.engine().destroy(&s.object()); }, true, true, true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TestWorld w;
-        w.loadScene("A", nlohmann::json::array());
+        w.loadScene(
+            "A", nlohmann::json::array({{{"name", "Main Camera"}, {"components", {{{"type", "Camera"}}}}}}));
         Engine& e = w.engine();
         auto proto = std::make_unique<SceneObject>(&e, "Crab");
+        proto->add<CircleCollider2D>();
         proto->add<Switcher>().act = c.act;
         proto->add<SpriteRenderer>();
         proto->add<SpriteRenderer>();
@@ -194,26 +204,33 @@ TEST(CopyPlanTest, QuietPartsComeOnWithTheCopyAndASiblingsEnableCallbackCanTurnT
 
         ObjectRef copy(e.instantiate(e.templateNamed("Crab"), {}, {}));
         const SceneObject& made = *copy;
-        const Component* parts[] = {made.components()[1].get(), made.components()[2].get(),
-                                    made.child(0)->get<SpriteRenderer>()};
-        EXPECT_EQ(parts[0]->isActiveAndEnabled(), c.first);
-        EXPECT_EQ(parts[1]->isActiveAndEnabled(), c.second);
-        EXPECT_EQ(parts[2]->isActiveAndEnabled(), c.child);
+        const Component* sprites[] = {made.components()[2].get(), made.components()[3].get(),
+                                      made.child(0)->get<SpriteRenderer>()};
+        EXPECT_EQ(sprites[0]->isActiveAndEnabled(), c.first);
+        EXPECT_EQ(sprites[1]->isActiveAndEnabled(), c.second);
+        EXPECT_EQ(sprites[2]->isActiveAndEnabled(), c.child);
+        bool isUi = false;
+        const Vec2 at = e.mainCamera()->worldToScreen({0, 0, 0});
         e.step(0.02f);
-        if (!copy)
+        if (!copy) {
+            EXPECT_EQ(e.hitTest(at, isUi), nullptr);
             continue;
+        }
+        EXPECT_EQ(e.hitTest(at, isUi) == copy.get(), c.pressed);
         // Turned back on, every part that is still there is on again; then the copy goes.
         SceneObject& o = *copy;
         o.get<Switcher>()->act = nullptr;
         o.setActive(true);
         o.child(0)->setActive(true);
-        for (const auto& part : o.components())
-            part->setEnabled(true);
-        for (const auto& part : o.components())
-            EXPECT_TRUE(part->isActiveAndEnabled()) << part->type().name;
+        for (const auto& p : o.components())
+            p->setEnabled(true);
+        for (const auto& p : o.components())
+            EXPECT_TRUE(p->isActiveAndEnabled()) << p->type().name;
         EXPECT_TRUE(o.child(0)->get<SpriteRenderer>()->isActiveAndEnabled());
+        EXPECT_EQ(e.hitTest(at, isUi), &o);
         e.destroy(&o);
         e.step(0.02f);
         EXPECT_FALSE(copy);
+        EXPECT_EQ(e.hitTest(at, isUi), nullptr);
     }
 }
