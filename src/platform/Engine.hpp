@@ -322,10 +322,11 @@ private:
     std::vector<ObjectRef> dyingObjects;
     // Kept buffers of copying and destroying, so that a copy allocates only its own parts.
     std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;
-    /// The objects of the copy copyTree made last, parent before child.
+    /// The objects of the copy copyTree made last, parent before child (a planned copy fills its first
+    /// ones and leaves the rest).
     std::vector<SceneObject*> copiedObjects;
-    /// Every component of the planned copy made last, in its plan's order (its references are re-pointed
-    /// from here).
+    /// The components of the planned copy made last, in its plan's order, followed by older ones (its
+    /// references are re-pointed from here).
     std::vector<Component*> copiedComponents;
     std::vector<SceneObject*> treeStack;     ///< For walks of a tree that run no callbacks.
     std::vector<Component*> spareComponents; ///< Lent to walks that run callbacks (see Borrowed).

@@ -151,9 +151,13 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     std::vector<SceneObject*>& made = copiedObjects;
     std::vector<CopiedComponent>& parts = copiedParts;
     std::vector<Component*>& all = copiedComponents;
-    made.clear();
+    // Written by index: the lists keep at least the room of the largest plan copied so far.
+    const std::size_t objects = plan.objects.size();
+    if (made.size() < objects)
+        made.resize(objects);
+    if (all.size() < plan.parts.size())
+        all.resize(plan.parts.size());
     parts.clear();
-    all.clear();
     copiedAwakes = plan.awakes;
     // The root's name with the suffix is made once, and again only when the template's root is renamed.
     const SceneObject& root = *plan.objects.front().from;
@@ -161,7 +165,8 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         plan.rootName = root.name + std::string(copySuffix);
     // Parts are listed object by object, in the objects' order.
     const CopyPlan::Part* part = plan.parts.data();
-    for (std::size_t i = 0; i < plan.objects.size(); ++i) {
+    std::size_t madeParts = 0;
+    for (std::size_t i = 0; i < objects; ++i) {
         const CopyPlan::Object& ob = plan.objects[i];
         // Its parent came first.
         SceneObject* p = i != 0 ? made[ob.parent] : nullptr;
@@ -182,7 +187,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
             Component* c = part->type->copy(*part->from, o);
             o->componentList.emplace_back(c);
-            all.push_back(c);
+            all[madeParts++] = c;
             if (on && c->enabledFlag) {
                 // Nothing can tell a quiet one that came on now from one that came on with the rest: no
                 // callback of its own runs, and one of another that turns it off finds it live.
@@ -200,7 +205,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
                 }
             }
         }
-        made.push_back(o);
+        made[i] = o;
     }
     // A field still as the plan found it in the template points where it did then; one changed since is
     // looked up.
@@ -212,10 +217,10 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     }
     if (plan.walks) {
         copyMap.clear();
-        for (std::size_t i = 0; i < made.size(); ++i)
+        for (std::size_t i = 0; i < objects; ++i)
             copyMap.emplace_back(plan.objects[i].from, made[i]);
         RemapRefs remap(copyMap);
-        for (std::size_t i = 0; i < made.size(); ++i) {
+        for (std::size_t i = 0; i < objects; ++i) {
             const CopyPlan::Object& ob = plan.objects[i];
             for (std::uint32_t j = 0; j < ob.parts; ++j)
                 if (plan.parts[ob.firstPart + j].walk)

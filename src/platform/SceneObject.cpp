@@ -12,12 +12,6 @@ SceneObject::SceneObject(Engine* engine, std::string objectName)
     transform.owner = this;
 }
 
-SceneObject::SceneObject(Engine* engine, const SceneObject& original, const std::string& copyName)
-    // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
-    // layout changed.
-    : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
-      slot(ObjectRef::acquireSlot(this)), selfActive(original.selfActive) {}
-
 SceneObject::~SceneObject() {
     for (SceneObject* c : childList)
         delete c;

@@ -173,6 +173,13 @@ private:
     mutable std::unique_ptr<CopyPlan> copyPlan;
 };
 
+// Inline: a board's copies make two or three of these each.
+inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, const std::string& copyName)
+    // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
+    // layout changed.
+    : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
+      slot(ObjectRef::acquireSlot(this)), selfActive(original.selfActive) {}
+
 // Here, where the object is complete: callbacks reach their object's transform and engine every frame.
 inline Transform& Component::transform() const {
     return owner->transform;
