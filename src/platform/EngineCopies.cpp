@@ -6,6 +6,8 @@
 #include "platform/Reflector.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <variant>
 
 namespace reef {
@@ -14,15 +16,29 @@ namespace {
 // What a copy's name ends in.
 constexpr std::string_view copySuffix = "(Clone)";
 
-// True when `text` is `start` followed by `more` characters. Names are short: a loop of its own is cheaper
-// than a call to compare them.
+// The first N bytes at `at`, as a number.
+template <std::size_t N> std::uint64_t load(const char* at) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, at, N);
+    return v;
+}
+
+// True when the n (N to 2N) bytes at `a` and `b` are the same, compared as two overlapping words.
+template <std::size_t N> bool sameWords(const char* a, const char* b, std::size_t n) {
+    return load<N>(a) == load<N>(b) && load<N>(a + n - N) == load<N>(b + n - N);
+}
+
+// True when `text` is `start` followed by `more` characters. Names are short: from 4 to 16 characters they
+// are compared as words, cheaper than a call.
 bool startsWith(std::string_view text, std::string_view start, std::size_t more) {
-    if (text.size() != start.size() + more)
+    const std::size_t n = start.size();
+    if (text.size() != n + more)
         return false;
-    for (std::size_t i = 0; i < start.size(); ++i)
-        if (text[i] != start[i])
-            return false;
-    return true;
+    if (n >= 8 && n <= 16)
+        return sameWords<8>(text.data(), start.data(), n);
+    if (n >= 4 && n < 8)
+        return sameWords<4>(text.data(), start.data(), n);
+    return text.substr(0, n) == start;
 }
 
 // Re-points references to objects of the original tree at their copies.
@@ -166,10 +182,11 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     // Parts are listed object by object, in the objects' order.
     const CopyPlan::Part* part = plan.parts.data();
     std::size_t madeParts = 0;
+    SceneObject* copyRoot = nullptr;
     for (std::size_t i = 0; i < objects; ++i) {
         const CopyPlan::Object& ob = plan.objects[i];
-        // Its parent came first.
-        SceneObject* p = i != 0 ? made[ob.parent] : nullptr;
+        // Its parent came first (most often the root, kept at hand).
+        SceneObject* p = i == 0 ? nullptr : ob.parent == 0 ? copyRoot : made[ob.parent];
         auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
         const bool on = o->selfActive && (p ? p->hierarchyActive : parentActive);
         o->hierarchyActive = on;
@@ -206,14 +223,19 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             }
         }
         made[i] = o;
+        if (i == 0)
+            copyRoot = o;
     }
     // A field still as the plan found it in the template points where it did then; one changed since is
     // looked up.
+    // looked up. The copy holds what the template holds, read from the template: the copy was just written.
     for (const CopyPlan::Ref& r : plan.refs) {
-        auto& field = *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(all[r.part]) + r.offset);
-        const std::uint32_t target = field == r.expected ? r.target : plan.indexOf(field.get());
+        const auto& held = *reinterpret_cast<const ObjectRef*>(
+            reinterpret_cast<const char*>(plan.parts[r.part].from) + r.offset);
+        const std::uint32_t target = held == r.expected ? r.target : plan.indexOf(held.get());
         if (target != CopyPlan::Ref::outside)
-            field = ObjectRef::to(made[target]->slotIndex());
+            *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(all[r.part]) + r.offset) =
+                ObjectRef::to(made[target]->slotIndex());
     }
     if (plan.walks) {
         copyMap.clear();
@@ -227,7 +249,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
                     made[i]->componentList[j]->reflect(remap);
         }
     }
-    return made.front();
+    return copyRoot;
 }
 
 SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
