@@ -120,13 +120,13 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
     for (const auto& c : from.componentList) {
         std::unique_ptr<Component> cc = c->clone();
         cc->owner = copy;
-        copy->componentList.push_back(std::move(cc));
+        copy->componentList.emplace_back(std::move(cc));
     }
     copy->childList.reserve(from.childList.size());
     for (SceneObject* child : from.childList) {
         SceneObject* cc = cloneTree(*child, map, {});
         cc->parentObject = copy;
-        copy->childList.push_back(cc);
+        copy->childList.emplace_back(cc);
     }
     return copy;
 }
@@ -194,7 +194,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         o->inWorld = true;
         if (p) {
             o->parentObject = p;
-            p->childList.push_back(o);
+            p->childList.emplace_back(o);
         }
         // Most objects' lists fit in the room they keep inside them.
         if (ob.children > ChildList::static_capacity)

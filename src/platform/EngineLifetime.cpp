@@ -39,7 +39,7 @@ void Engine::attach(SceneObject* object, SceneObject* parent) {
     if (parent) {
         parent->treeChanged();
         object->parentObject = parent;
-        parent->childList.push_back(object);
+        parent->childList.emplace_back(object);
     } else {
         sceneRoots.push_back(object);
     }
@@ -100,7 +100,7 @@ void Engine::reparent(SceneObject& child, SceneObject* parent) {
     child.parentObject = parent;
     lists.bodies.reparented(child);
     if (parent) {
-        parent->childList.push_back(&child);
+        parent->childList.emplace_back(&child);
         child.survivor = false;
     } else if (child.inWorld) {
         sceneRoots.push_back(&child);
