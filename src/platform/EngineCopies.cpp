@@ -227,7 +227,6 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             copyRoot = o;
     }
     // A field still as the plan found it in the template points where it did then; one changed since is
-    // looked up.
     // looked up. The copy holds what the template holds, read from the template: the copy was just written.
     for (const CopyPlan::Ref& r : plan.refs) {
         const auto& held = *reinterpret_cast<const ObjectRef*>(

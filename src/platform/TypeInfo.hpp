@@ -66,8 +66,8 @@ struct TypeInfo {
     bool hasOnDisable = false;
     bool hasOnDestroy = false;
     /// No creation, enable, disable, destroy or frame callbacks and no frame lists: coming on or going off
-    /// only sets its flags, so a copy of one comes on while it is made (a board's sprites, press areas
-    /// without areas of their own, plain data behaviours).
+    /// only sets its flags, so a copy of one comes on while it is made (a board's sprites, behaviours that
+    /// only hold data and answer messages).
     bool quiet = false;
     /// How a copy re-points the fields that can point at scene objects; the engine works it out by
     /// reflection the first time it copies one of this type.
