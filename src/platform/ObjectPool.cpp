@@ -17,7 +17,7 @@ void* ObjectPool::allocateMore(std::size_t bytes) {
         return ::operator new(bytes);
     const std::size_t k = (bytes - 1) / grain;
     const std::size_t size = (k + 1) * grain;
-    state.usage.inUse += size;
+    state.carved += size;
     // Chunks hold whole blocks of their class, so none leaves a tail.
     if (state.carve[k] == state.carveEnd[k]) {
         const std::size_t want = std::min(chunkBytes, firstChunkBytes << state.chunks[k]);
@@ -26,11 +26,19 @@ void* ObjectPool::allocateMore(std::size_t bytes) {
             ++state.chunks[k];
         state.carve[k] = static_cast<char*>(::operator new(chunk));
         state.carveEnd[k] = state.carve[k] + chunk;
-        state.usage.reserved += chunk;
+        state.reserved += chunk;
     }
     void* out = state.carve[k];
     state.carve[k] += size;
     return out;
+}
+
+ObjectPool::Usage ObjectPool::usage() {
+    Usage u{state.carved, state.reserved};
+    for (std::size_t k = 0; k < classes; ++k)
+        for (const FreeBlock* b = state.free[k]; b; b = b->next)
+            u.inUse -= (k + 1) * grain;
+    return u;
 }
 
 void ObjectPool::releaseOther(void* p, std::size_t bytes) noexcept {

@@ -17,7 +17,6 @@ public:
             const std::size_t k = (bytes - 1) / grain;
             if (FreeBlock* b = state.free[k]) {
                 state.free[k] = b->next;
-                state.usage.inUse += (k + 1) * grain;
                 return b;
             }
         }
@@ -27,7 +26,6 @@ public:
     static void release(void* p, std::size_t bytes) noexcept {
         if (pooling && p && bytes - 1 < largest) {
             const std::size_t k = (bytes - 1) / grain;
-            state.usage.inUse -= (k + 1) * grain;
             auto* b = static_cast<FreeBlock*>(p);
             b->next = state.free[k];
             state.free[k] = b;
@@ -42,8 +40,9 @@ public:
         std::size_t inUse = 0;
         std::size_t reserved = 0;
     };
-    /// What the pool holds now (all zero where the general heap serves every size).
-    static Usage usage() { return state.usage; }
+    /// What the pool holds now (all zero where the general heap serves every size). Counted when asked, by
+    /// a walk of the free blocks: a count kept by every allocation would chain them one after another.
+    static Usage usage();
 
 private:
     static constexpr std::size_t grain = alignof(std::max_align_t);
@@ -67,7 +66,8 @@ private:
         char* carve[classes] = {};
         char* carveEnd[classes] = {};
         unsigned char chunks[classes] = {}; ///< Chunks carved for the class so far (their size grows).
-        Usage usage;
+        std::size_t carved = 0;             ///< Bytes of blocks carved from chunks, free or not.
+        std::size_t reserved = 0;           ///< Bytes of chunks taken from the heap.
     };
     static State state;
     /// A block carved from a chunk (or the general heap's, for sizes the pool does not serve).
