@@ -6,8 +6,6 @@
 #include "platform/Reflector.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <variant>
 
 namespace reef {
@@ -16,29 +14,15 @@ namespace {
 // What a copy's name ends in.
 constexpr std::string_view copySuffix = "(Clone)";
 
-// The first N bytes at `at`, as a number.
-template <std::size_t N> std::uint64_t load(const char* at) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, at, N);
-    return v;
-}
-
-// True when the n (N to 2N) bytes at `a` and `b` are the same, compared as two overlapping words.
-template <std::size_t N> bool sameWords(const char* a, const char* b, std::size_t n) {
-    return load<N>(a) == load<N>(b) && load<N>(a + n - N) == load<N>(b + n - N);
-}
-
-// True when `text` is `start` followed by `more` characters. Names are short: from 4 to 16 characters they
-// are compared as words, cheaper than a call.
+// True when `text` is `start` followed by `more` characters. Names are short: a loop of its own is cheaper
+// than a call to compare them.
 bool startsWith(std::string_view text, std::string_view start, std::size_t more) {
-    const std::size_t n = start.size();
-    if (text.size() != n + more)
+    if (text.size() != start.size() + more)
         return false;
-    if (n >= 8 && n <= 16)
-        return sameWords<8>(text.data(), start.data(), n);
-    if (n >= 4 && n < 8)
-        return sameWords<4>(text.data(), start.data(), n);
-    return text.substr(0, n) == start;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (text[i] != start[i])
+            return false;
+    return true;
 }
 
 // Re-points references to objects of the original tree at their copies.
@@ -214,7 +198,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
                     // Its enable callback would be the first to run: it would list the area, in the same
                     // place among the areas.
                     c->awoken = c->live = c->started = true;
-                    lists.addArea(static_cast<CircleCollider2D*>(c));
+                    registerArea(static_cast<CircleCollider2D*>(c));
                 } else {
                     // With no creation callback in the copy, nothing runs before the enable callbacks.
                     c->awoken = !plan.awakes;

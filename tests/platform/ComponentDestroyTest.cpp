@@ -1,5 +1,6 @@
 // A component destroyed on its own: queued once, ended at the end of the frame, and never left in the
 // queue when its object goes first, however the destroys of a frame are interleaved.
+#include "support/Probe.hpp"
 #include "support/TestGame.hpp"
 
 #include "platform/Behaviour.hpp"
@@ -14,15 +15,14 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// Notes its end, and drops another component as it goes when told to.
+// Notes its end in the probes' journal, and drops another component as it goes when told to.
 class Part : public BehaviourOf<Part> {
 public:
     static constexpr std::string_view typeName = "Part";
-    Lines* journal = nullptr;
     std::string label;
     Component* drops = nullptr;
     void onDestroy() override {
-        journal->push_back(label);
+        test::journal().push_back(label);
         if (drops)
             engine().destroy(drops);
     }
@@ -37,11 +37,10 @@ struct Board {
 };
 
 // Objects named `name`, each with its parts p and q, labelled "name.p" and "name.q".
-SceneObject* addObject(Engine& e, const std::string& name, Lines& journal, Part** parts) {
+SceneObject* addObject(Engine& e, const std::string& name, Part** parts) {
     SceneObject* o = e.createObject(name);
     for (int k = 0; k < 2; ++k) {
         Part& part = o->add<Part>();
-        part.journal = &journal;
         part.label = name + (k == 0 ? ".p" : ".q");
         if (parts)
             parts[k] = &part;
@@ -131,20 +130,20 @@ TEST(ComponentDestroyTest, AComponentEndsOnceAndNeverOutlivesItsObjectInTheQueue
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Lines journal; // outlives the world, whose end ends the parts
+        test::takeJournal(); // the last case's world ended its parts as it went
         test::TestWorld w;
         Engine& e = w.engine();
         Board t{&e, {}, {}};
         const char* names[] = {"a", "b", "c"};
         for (int i = 0; i < 3; ++i)
-            t.objects[i] = addObject(e, names[i], journal, t.parts[i]);
+            t.objects[i] = addObject(e, names[i], t.parts[i]);
         w.step();
         k.act(t);
         w.step();
         // A fresh object's parts take the blocks just freed: an entry left in the queue would end them.
-        addObject(e, "d", journal, nullptr);
+        addObject(e, "d", nullptr);
         w.step(2);
-        EXPECT_EQ(journal, k.ended);
+        EXPECT_EQ(test::takeJournal(), k.ended);
         Lines left;
         for (SceneObject* root : e.roots())
             for (const auto& part : root->components())
@@ -152,4 +151,5 @@ TEST(ComponentDestroyTest, AComponentEndsOnceAndNeverOutlivesItsObjectInTheQueue
                     left.push_back(kept->label);
         EXPECT_EQ(left, k.left);
     }
+    test::takeJournal(); // the last world's end noted its parts
 }

@@ -56,17 +56,16 @@ public:
     }
 };
 
-// Notes its delayed calls in a shared journal; Hush cancels every call of another.
+// Notes its delayed calls in the probes' journal; Hush cancels every call of another.
 class Caller : public BehaviourOf<Caller> {
 public:
     static constexpr std::string_view typeName = "Caller";
-    Lines* journal = nullptr;
     std::string label;
     Caller* hushed = nullptr;
-    void Ping() { journal->push_back(label + ".Ping"); }
-    void Pong() { journal->push_back(label + ".Pong"); }
+    void Ping() { test::journal().push_back(label + ".Ping"); }
+    void Pong() { test::journal().push_back(label + ".Pong"); }
     void Hush() {
-        journal->push_back(label + ".Hush");
+        test::journal().push_back(label + ".Hush");
         hushed->cancelInvoke();
     }
     static std::vector<MessageEntry> messages() {
@@ -79,7 +78,6 @@ public:
 class Ticker : public BehaviourOf<Ticker> {
 public:
     static constexpr std::string_view typeName = "Ticker";
-    Lines* journal = nullptr;
     int* framesFreed =
         nullptr;              ///< Counted by each routine's frame as it is freed, read through the behaviour.
     std::uint64_t selfId = 0; ///< The id of the routine StopSelf runs as.
@@ -93,14 +91,14 @@ public:
         Farewell farewell{this};
         for (int i = 0; frames < 0 || i < frames; ++i) {
             co_await WaitForFrame{};
-            journal->push_back(label);
+            test::journal().push_back(label);
         }
     }
     /// Goes on one frame, then starts `next` of its owner's and ends in the same step.
     Routine HandOver(std::string label, std::string next) {
         Farewell farewell{this};
         co_await WaitForFrame{};
-        journal->push_back(label);
+        test::journal().push_back(label);
         startRoutine(Tick(std::move(next), -1));
     }
     /// Goes on one frame, in which it stops itself by its id and still runs to its end.
@@ -108,7 +106,7 @@ public:
         Farewell farewell{this};
         co_await WaitForFrame{};
         stopRoutine(selfId);
-        journal->push_back(label);
+        test::journal().push_back(label);
     }
 };
 
@@ -326,7 +324,7 @@ TEST_F(SchedulerTest, EachBehaviourCancelsLooksUpAndLosesOnlyItsOwnDelayedCalls)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Lines journal;
+        test::takeJournal();
         Caller* made[3];
         ObjectRef held[3];
         const char* labels[] = {"a", "b", "c"};
@@ -334,7 +332,6 @@ TEST_F(SchedulerTest, EachBehaviourCancelsLooksUpAndLosesOnlyItsOwnDelayedCalls)
             SceneObject* o = w.engine().createObject(labels[i]);
             held[i] = ObjectRef(o);
             made[i] = &o->add<Caller>();
-            made[i]->journal = &journal;
             made[i]->label = labels[i];
         }
         Caller &a = *made[0], &b = *made[1], &c = *made[2];
@@ -355,7 +352,7 @@ TEST_F(SchedulerTest, EachBehaviourCancelsLooksUpAndLosesOnlyItsOwnDelayedCalls)
                     invoking.push_back(x->label + "." + name);
         EXPECT_EQ(invoking, k.invoking);
         w.step(4 - k.framesBefore, 0.02f);
-        EXPECT_EQ(journal, k.ran);
+        EXPECT_EQ(test::takeJournal(), k.ran);
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(held[i] && made[i]->isInvoking())
                 << labels[i] << " waits for a call that ran or was cancelled";
@@ -426,7 +423,7 @@ TEST_F(SchedulerTest, EndingABehavioursRoutinesEndsAllOfItsOwnAndNoOneElses) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Lines journal;
+        test::takeJournal();
         int framesFreed = 0;
         Ticker* made[3];
         ObjectRef held[3];
@@ -434,7 +431,6 @@ TEST_F(SchedulerTest, EndingABehavioursRoutinesEndsAllOfItsOwnAndNoOneElses) {
             SceneObject* o = w.engine().createObject(std::string(1, char('a' + i)));
             held[i] = ObjectRef(o);
             made[i] = &o->add<Ticker>();
-            made[i]->journal = &journal;
             made[i]->framesFreed = &framesFreed;
         }
         Ticker &a = *made[0], &b = *made[1], &c = *made[2];
@@ -448,20 +444,22 @@ TEST_F(SchedulerTest, EndingABehavioursRoutinesEndsAllOfItsOwnAndNoOneElses) {
         c.selfId = id["c2"] = c.startRoutine(c.StopSelf("c2"));
         id["a4"] = a.startRoutine(a.Tick("a4", 1));
         w.step(1, 0.02f);
-        std::sort(journal.begin(), journal.end());
-        ASSERT_EQ(journal, (Lines{"a1", "a2", "a3", "a4", "b1", "b2", "c1", "c2"}));
+        Lines ran = test::takeJournal();
+        std::sort(ran.begin(), ran.end());
+        ASSERT_EQ(ran, (Lines{"a1", "a2", "a3", "a4", "b1", "b2", "c1", "c2"}));
         k.act(w.engine(), id, a, b, c);
         w.step(1, 0.02f);
-        journal.clear();
+        test::takeJournal();
         w.step(1, 0.02f);
-        std::sort(journal.begin(), journal.end());
-        EXPECT_EQ(journal, k.last);
+        ran = test::takeJournal();
+        std::sort(ran.begin(), ran.end());
+        EXPECT_EQ(ran, k.last);
         for (ObjectRef& o : held)
             w.engine().destroy(o.get());
         w.step(1, 0);
-        journal.clear();
+        test::takeJournal();
         w.step(1, 0.02f);
-        EXPECT_EQ(journal, Lines{}) << "a routine outlived its behaviour";
+        EXPECT_EQ(test::takeJournal(), Lines{}) << "a routine outlived its behaviour";
         EXPECT_EQ(framesFreed, static_cast<int>(id.size()) + 1)
             << "every routine's frame is freed once (and b3's, which b2 started)";
     }
