@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Check.hpp"
+#include "platform/ComponentLedger.hpp"
 #include "platform/ObjectPool.hpp"
 #include "platform/TypeInfo.hpp"
 
@@ -21,7 +22,10 @@ class Transform;
 /// Callbacks run in the order written down in Engine::step.
 class Component : public PoolAllocated {
 public:
-    virtual ~Component() = default;
+    virtual ~Component() {
+        if (ledgerIndex)
+            ComponentLedger::release(ledgerIndex);
+    }
 
     /// The type information of the concrete type.
     virtual const TypeInfo& type() const = 0;
@@ -55,8 +59,9 @@ public:
     SceneObject& object() const { return *owner; }
     /// The object's transform (defined with SceneObject).
     inline Transform& transform() const;
-    /// The engine the object lives in (defined with SceneObject).
-    inline Engine& engine() const;
+    /// The engine the object lives in. Kept by the component as well, so that a behaviour that reads the
+    /// frame's time reads no line of its object's.
+    Engine& engine() const { return *ownerEngine; }
 
     bool enabled() const { return enabledFlag; }
     /// Switches the component on or off (onEnable / onDisable follow when the object is active).
@@ -100,23 +105,24 @@ private:
         REEF_CHECK(c.started, "A component in the update walk has not started.");
 #endif
     }
+    // A board's behaviours are walked every frame: what only a few components need is in the ledger.
     SceneObject* owner = nullptr;
-    bool enabledFlag = true;
-    bool awoken = false;
-    bool started = false;
-    bool live = false; ///< Registered in the engine's update lists (active and enabled).
-    /// In the engine's component destroy queue, or being destroyed from it: queued once, with no search.
-    bool destroyQueued = false;
+    Engine* ownerEngine = nullptr; ///< The owner's engine.
     std::int32_t updateIndex = -1;
-    std::int32_t fixedIndex = -1;
-    std::int32_t dragIndex = -1;
-    std::int32_t startIndex = -1; ///< Its slot in the start list while it waits for its start.
-    std::uint32_t routineCount = 0;
-    /// Its delayed calls not yet cancelled or run; the scheduler looks for them only from the first one's
-    /// id, so that a board of copies with a call each is cancelled or destroyed without a walk per copy.
-    std::uint32_t invokeCount = 0;
-    std::uint64_t lastRoutineId = 0; ///< The latest routine started, so that ending a lone one needs no walk.
-    std::uint64_t firstInvokeId = 0; ///< No id of its pending delayed calls is lower.
+    std::int32_t startIndex = -1;  ///< Its slot in the start list while it waits for its start.
+    std::uint32_t ledgerIndex = 0; ///< Its entry in the ledger, or 0 while it needs none.
+    bool enabledFlag : 1 = true;
+    bool awoken : 1 = false;
+    bool started : 1 = false;
+    bool live : 1 = false; ///< Registered in the engine's update lists (active and enabled).
+    /// In the engine's component destroy queue, or being destroyed from it: queued once, with no search.
+    bool destroyQueued : 1 = false;
+    const ComponentLedger::Entry& ledger() const {
+        return ComponentLedger::read(ledgerIndex);
+    }
+    ComponentLedger::Entry& ledgerToWrite() {
+        return ComponentLedger::write(ledgerIndex);
+    }
 };
 
 /// Gives T its type information and its copy; derive as `class X : public Reflected<X>`.
@@ -172,9 +178,10 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.updateRun = &Component::updateRun<T>;
         t.isExactly = [](const Component& c) { return typeid(c) == typeid(T); };
         if constexpr (std::is_copy_constructible_v<T>)
-            t.copy = [](const Component& from, SceneObject* owner) -> Component* {
+            t.copy = [](const Component& from, SceneObject* owner, Engine* world) -> Component* {
                 auto* c = new T(static_cast<const T&>(from));
                 c->owner = owner;
+                c->ownerEngine = world;
                 return c;
             };
         t.size = sizeof(T);

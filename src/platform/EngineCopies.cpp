@@ -104,6 +104,7 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
     for (const auto& c : from.componentList) {
         std::unique_ptr<Component> cc = c->clone();
         cc->owner = copy;
+        cc->ownerEngine = this;
         copy->componentList.emplace_back(std::move(cc));
     }
     copy->childList.reserve(from.childList.size());
@@ -186,7 +187,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         if (ob.parts > ComponentList::static_capacity)
             o->componentList.reserve(ob.parts);
         for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
-            Component* c = part->type->copy(*part->from, o);
+            Component* c = part->type->copy(*part->from, o, this);
             o->componentList.emplace_back(c);
             all[madeParts++] = c;
             if (on && c->enabledFlag) {

@@ -320,9 +320,11 @@ void Engine::endComponent(Component& c, bool freeFramesNow) {
     // Most components never start a routine or ask for a delayed call: the scheduler hears only of those
     // that did.
     auto endScheduled = [&] {
-        if (c.routineCount != 0)
+        if (!c.ledgerIndex)
+            return;
+        if (c.ledger().routineCount != 0)
             routines.stopOwnedBy(c, freeFramesNow);
-        if (c.invokeCount != 0)
+        if (c.ledger().invokeCount != 0)
             routines.forget(c);
     };
     endScheduled();

@@ -9,17 +9,6 @@
 namespace reef {
 
 namespace {
-void compactList(std::vector<Component*>& list, std::int32_t Component::*index) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (Component* c = list[i]) {
-            c->*index = static_cast<std::int32_t>(out);
-            list[out++] = c;
-        }
-    }
-    list.resize(out);
-}
-
 // Lists of bodies and press areas keep each member's index in the member, so leaving costs nothing. A
 // copy carries its original's index; only an index that really points back at the member counts.
 template <class T> bool listed(const std::vector<T*>& list, const T* member, std::int32_t index) {
@@ -73,12 +62,12 @@ void FrameLists::enlistLive(Component* c, const TypeInfo& t) {
         else
             updateRuns.push_back({call, updateList.size() - 1, updateList.size()});
     }
-    if (t.hasFixedUpdate && c->fixedIndex < 0) {
-        c->fixedIndex = static_cast<std::int32_t>(fixedList.size());
+    if (t.hasFixedUpdate && c->ledger().fixedIndex < 0) {
+        c->ledgerToWrite().fixedIndex = static_cast<std::int32_t>(fixedList.size());
         fixedList.push_back(c);
     }
-    if (t.hasDrag && c->dragIndex < 0) {
-        c->dragIndex = static_cast<std::int32_t>(dragList.size());
+    if (t.hasDrag && c->ledger().dragIndex < 0) {
+        c->ledgerToWrite().dragIndex = static_cast<std::int32_t>(dragList.size());
         dragList.push_back(c);
     }
     // A type with only a drag callback has nothing for the start pass either.
@@ -98,13 +87,17 @@ void FrameLists::removeLive(Component* c) {
         updateList[c->updateIndex] = nullptr;
         c->updateIndex = -1;
     }
-    if (c->fixedIndex >= 0) {
-        fixedList[c->fixedIndex] = nullptr;
-        c->fixedIndex = -1;
-    }
-    if (c->dragIndex >= 0) {
-        dragList[c->dragIndex] = nullptr;
-        c->dragIndex = -1;
+    // Only a component with a fixed-step or drag callback has an entry for their slots.
+    if (c->ledgerIndex) {
+        ComponentLedger::Entry& e = c->ledgerToWrite();
+        if (e.fixedIndex >= 0) {
+            fixedList[e.fixedIndex] = nullptr;
+            e.fixedIndex = -1;
+        }
+        if (e.dragIndex >= 0) {
+            dragList[e.dragIndex] = nullptr;
+            e.dragIndex = -1;
+        }
     }
     // By its slot: a search of the list for each of a board's copies that goes before its first frame
     // would make emptying the board quadratic.
@@ -160,14 +153,25 @@ void FrameLists::removeCanvas(Canvas* canvas) {
     removeAll(canvases, canvas);
 }
 
+void FrameLists::compactList(std::vector<Component*>& list, std::int32_t ComponentLedger::Entry::*index) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i]) {
+            c->ledgerToWrite().*index = static_cast<std::int32_t>(out);
+            list[out++] = c;
+        }
+    }
+    list.resize(out);
+}
+
 void FrameLists::compact() {
     bodies.compact();
     if (!dirty)
         return;
     dirty = false;
     compactUpdates();
-    compactList(fixedList, &Component::fixedIndex);
-    compactList(dragList, &Component::dragIndex);
+    compactList(fixedList, &ComponentLedger::Entry::fixedIndex);
+    compactList(dragList, &ComponentLedger::Entry::dragIndex);
     std::size_t out = 0;
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (CircleCollider2D* a = areas[i]) {

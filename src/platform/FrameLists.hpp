@@ -69,6 +69,8 @@ private:
     /// addLive for a type that joins some of the lists.
     void enlistLive(Component* c, const TypeInfo& t);
     void compactUpdates();
+    /// Squeezes the emptied slots out of the fixed-step or drag list, whose slots the ledger keeps.
+    static void compactList(std::vector<Component*>& list, std::int32_t ComponentLedger::Entry::*index);
     /// True while `c` holds its slot in the start list.
     bool waitsForStart(const Component* c) const;
     bool dirty = false;

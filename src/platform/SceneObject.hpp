@@ -180,12 +180,9 @@ inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, con
     : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
       slot(ObjectRef::acquireSlot(this)), selfActive(original.selfActive) {}
 
-// Here, where the object is complete: callbacks reach their object's transform and engine every frame.
+// Here, where the object is complete: callbacks reach their object's transform every frame.
 inline Transform& Component::transform() const {
     return owner->transform;
-}
-inline Engine& Component::engine() const {
-    return owner->engine();
 }
 
 } // namespace reef

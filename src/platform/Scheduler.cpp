@@ -54,12 +54,13 @@ std::uint64_t Scheduler::start(Component& owner, Routine routine) {
         return 0;
     h.promise().scheduler = this;
     std::uint64_t id = nextId++;
-    const std::uint64_t prev = owner.routineCount != 0 ? owner.lastRoutineId : 0;
+    ComponentLedger::Entry& tally = owner.ledgerToWrite();
+    const std::uint64_t prev = tally.routineCount != 0 ? tally.lastRoutineId : 0;
     if (prev != 0)
         listed(prev)->ownerNext = id;
     entries.push_back(Entry{h, &owner, id, prev});
-    ++owner.routineCount;
-    owner.lastRoutineId = id;
+    ++tally.routineCount;
+    tally.lastRoutineId = id;
     ++walking;
     // Eager first step: run up to the first wait inside the caller's step.
     Entry copy = entries.back();
@@ -111,13 +112,14 @@ void Scheduler::finish(Entry& e) {
         x->done = true;
         needsCompact = true;
         if (Component* owner = std::exchange(x->owner, nullptr)) {
+            ComponentLedger::Entry& tally = owner->ledgerToWrite();
             if (x->ownerPrev != 0)
                 listed(x->ownerPrev)->ownerNext = x->ownerNext;
             if (x->ownerNext != 0)
                 listed(x->ownerNext)->ownerPrev = x->ownerPrev;
             else
-                owner->lastRoutineId = x->ownerPrev;
-            --owner->routineCount;
+                tally.lastRoutineId = x->ownerPrev;
+            --tally.routineCount;
         }
     }
     e.done = true;
@@ -130,7 +132,7 @@ bool Scheduler::isRunning(std::uint64_t id) const {
 }
 
 void Scheduler::stopOwnedBy(const Component& owner, bool freeNow) {
-    if (owner.routineCount == 0)
+    if (owner.ledger().routineCount == 0)
         return;
     endOwnedBy(owner);
     if (freeNow)
@@ -141,13 +143,13 @@ void Scheduler::endOwnedBy(const Component& owner) {
     // From its latest routine back along its own links, so that ending a board of copies that run a few
     // routines each does not walk every routine once per copy. Ending runs no code of the routine (its
     // frame goes in compact(), in list order), so the order in which they are marked makes no difference.
-    while (owner.routineCount != 0) {
-        Entry* x = listed(owner.lastRoutineId);
+    while (owner.ledger().routineCount != 0) {
+        Entry* x = listed(owner.ledger().lastRoutineId);
         if (!x || x->done || x->owner != &owner)
             break;
         finish(*x);
     }
-    REEF_CHECK(owner.routineCount == 0, "A component's routines were not all found by their links.");
+    REEF_CHECK(owner.ledger().routineCount == 0, "A component's routines were not all found by their links.");
 }
 
 void Scheduler::stop(std::uint64_t id) {
@@ -158,8 +160,8 @@ void Scheduler::stop(std::uint64_t id) {
 
 void Scheduler::clear() {
     for (auto& e : entries) {
-        if (!e.done && e.owner && e.owner->routineCount > 0)
-            --e.owner->routineCount;
+        if (!e.done && e.owner && e.owner->ledger().routineCount > 0)
+            --e.owner->ledgerToWrite().routineCount;
         e.done = true;
     }
     invocations.clear();
@@ -272,7 +274,7 @@ void Scheduler::afterFrame() {
         if (call->taken) {
             call->cancelled = true;
             needsCompact = true;
-            --target->invokeCount;
+            --target->ledgerToWrite().invokeCount;
         }
         // The operation may add delayed calls (moving `invocations`), so neither the call nor its name is
         // used after it.
@@ -287,8 +289,9 @@ void Scheduler::afterFrame() {
 
 void Scheduler::invoke(Component& target, std::string name, float delay, float repeat) {
     const std::uint64_t id = nextInvocationId++;
-    if (target.invokeCount++ == 0)
-        target.firstInvokeId = id;
+    ComponentLedger::Entry& tally = target.ledgerToWrite();
+    if (tally.invokeCount++ == 0)
+        tally.firstInvokeId = id;
     invocations.push_back(Invocation{&target, std::move(name), now + delay, repeat, false, false, id});
 }
 
@@ -296,10 +299,11 @@ template <class List, class Visit>
 void Scheduler::eachPendingOf(List& list, const Component& target, Visit visit) {
     // Ids grow in list order and none of the target's pending calls is older than its first: the walk
     // starts there and ends with the last of them.
-    std::uint32_t left = target.invokeCount;
+    const ComponentLedger::Entry& tally = target.ledger();
+    std::uint32_t left = tally.invokeCount;
     if (left == 0)
         return;
-    auto it = std::lower_bound(list.begin(), list.end(), target.firstInvokeId,
+    auto it = std::lower_bound(list.begin(), list.end(), tally.firstInvokeId,
                                [](const Invocation& x, std::uint64_t id) { return x.id < id; });
     for (; it != list.end() && left > 0; ++it)
         if (it->target == &target && !it->cancelled) {
@@ -327,7 +331,7 @@ void Scheduler::cancelInvoke(Component& target, const std::string& name) {
     if (cancelled == 0)
         return;
     needsCompact = true;
-    target.invokeCount -= cancelled;
+    target.ledgerToWrite().invokeCount -= cancelled;
 }
 
 bool Scheduler::isInvoking(const Component& target, const std::string& name) const {

@@ -11,6 +11,7 @@
 namespace reef {
 
 class Component;
+class Engine;
 class Reflector;
 
 /// One operation of a type's table of messages by name.
@@ -56,7 +57,7 @@ struct TypeInfo {
     bool (*isExactly)(const Component& c) = nullptr;
     /// A copy of `from`, which is of exactly this type, owned by `owner` (not yet in its list): what clone()
     /// makes, without the virtual call, for the copies a plan makes.
-    Component* (*copy)(const Component& from, SceneObject* owner) = nullptr;
+    Component* (*copy)(const Component& from, SceneObject* owner, Engine* world) = nullptr;
     /// The size of one, for telling its own fields from memory it only points at.
     std::size_t size = 0;
     bool hasFixedUpdate = false;

@@ -3,6 +3,7 @@
 #include "support/Probe.hpp"
 #include "support/TestGame.hpp"
 
+#include "platform/ComponentLedger.hpp"
 #include "platform/Log.hpp"
 
 #include <gtest/gtest.h>
@@ -463,4 +464,45 @@ TEST_F(SchedulerTest, EndingABehavioursRoutinesEndsAllOfItsOwnAndNoOneElses) {
         EXPECT_EQ(framesFreed, static_cast<int>(id.size()) + 1)
             << "every routine's frame is freed once (and b3's, which b2 started)";
     }
+}
+
+// A component's routines, delayed calls and fixed-step and drag slots are its own: a copy starts with none of
+// its original's, each goes on or ends alone, and a destroyed board leaves none of that bookkeeping behind.
+TEST_F(SchedulerTest, ACopyHasNoneOfItsOriginalsRoutinesOrCallsAndADestroyedBoardLeavesNoBookkeeping) {
+    const std::size_t before = ComponentLedger::inUse();
+    SceneObject* original = w.engine().createObject("Original");
+    auto& ticking = original->add<test::TickingProbe>();
+    ticking.label = "t";
+    Runner& r = original->add<Runner>();
+    bool freed = false;
+    r.startRoutine(r.TickForever(&freed));
+    ticking.invoke("Ping", 0.03f);
+    std::vector<SceneObject*> board;
+    for (int i = 0; i < 20; ++i)
+        board.push_back(w.engine().instantiate(*original, nullptr));
+    w.step(2, 0.02f);
+    const Lines seen = takeJournal();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "t.Ping"), 1) << "only the original's call runs";
+    const auto fixedSteps = std::count(seen.begin(), seen.end(), "t.fixedUpdate");
+    EXPECT_TRUE(fixedSteps > 0 && fixedSteps % 21 == 0)
+        << fixedSteps << ": the original and each copy step alike";
+    EXPECT_EQ(r.seen, (Lines{"tick", "tick"}));
+    for (SceneObject* c : board)
+        EXPECT_EQ(c->get<Runner>()->seen, Lines{}) << "a copy runs none of its original's routines";
+
+    // The copies' own routines end with them alone; the original's goes on until it goes.
+    bool copyFreed = false;
+    Runner& first = *board.front()->get<Runner>();
+    first.startRoutine(first.TickForever(&copyFreed));
+    w.engine().destroy(board.front());
+    w.step(1, 0.02f);
+    EXPECT_TRUE(copyFreed);
+    EXPECT_FALSE(freed);
+    EXPECT_EQ(r.seen.size(), 3u);
+    w.engine().destroy(original);
+    for (std::size_t i = 1; i < board.size(); ++i)
+        w.engine().destroy(board[i]);
+    w.step(1, 0.02f);
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(ComponentLedger::inUse(), before) << "no destroyed component keeps an entry";
 }
