@@ -235,7 +235,15 @@ private:
     /// under `parent` or as a scene root, not yet in the world.
     SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
     /// Lists a new object as the last child of `parent`, or as a scene root when there is none.
-    void attach(SceneObject* object, SceneObject* parent);
+    void attach(SceneObject* object, SceneObject* parent) {
+        if (parent) {
+            parent->treeChanged();
+            object->parentObject = parent;
+            parent->childList.emplace_back(object);
+        } else {
+            sceneRoots.push_back(object);
+        }
+    }
     /// copyTree's copy of any tree, by walking it, under a parent active or not. It lists the copy's objects
     /// (copiedObjects) and what comes on when it enters the world (copiedParts).
     SceneObject* copyWalked(const SceneObject& original, bool parentActive);
@@ -257,8 +265,16 @@ private:
     /// Frees the trees destroyed since the last sweep, once per batch.
     void sweep();
     void enterWorld(SceneObject* root);
-    /// enterWorld for the copy copyTree just made, from its list of objects (copiedObjects).
-    void enterWorldCopied();
+    /// enterWorld for the copy copyTree just made: its objects are in the world already, and what comes on
+    /// is listed (copiedParts). A board's copy most often lists nothing.
+    void enterWorldCopied() {
+        // Whatever came on, the copy's shapes are new to presses.
+        presses.layoutChanged();
+        if (!copiedParts.empty())
+            switchOnCopied();
+    }
+    /// Runs the callbacks of what the copy listed and enters it into the frame's lists.
+    void switchOnCopied();
     void walkActive(const std::function<bool(SceneObject&)>& fn) const;
     bool walkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
 

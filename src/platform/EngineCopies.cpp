@@ -253,11 +253,7 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     return copy;
 }
 
-void Engine::enterWorldCopied() {
-    // Whatever came on, the copy's shapes are new to presses.
-    presses.layoutChanged();
-    if (copiedParts.empty())
-        return;
+void Engine::switchOnCopied() {
     // The components that come on, listed by the copy in the order refreshing the tree from its root would
     // gather them; the callbacks below may copy again.
     Borrowed<CopiedComponent> enabled(copiedParts, true);

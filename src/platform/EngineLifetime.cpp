@@ -35,16 +35,6 @@ void walkUndestroyed(std::vector<SceneObject*>& stack, SceneObject* root, Visit 
 
 // --- objects ---
 
-void Engine::attach(SceneObject* object, SceneObject* parent) {
-    if (parent) {
-        parent->treeChanged();
-        object->parentObject = parent;
-        parent->childList.emplace_back(object);
-    } else {
-        sceneRoots.push_back(object);
-    }
-}
-
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     auto* o = new SceneObject(this, std::move(name));
     attach(o, parent);
