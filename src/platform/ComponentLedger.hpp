@@ -17,8 +17,8 @@ public:
         /// Its delayed calls not yet cancelled or run; the scheduler looks for them only from the first one's
         /// id, so that a board of copies with a call each is cancelled or destroyed without a walk per copy.
         std::uint32_t invokeCount = 0;
-        std::uint64_t lastRoutineId =
-            0; ///< The latest routine started, so that ending a lone one needs no walk.
+        /// The latest routine started, so that ending a lone one needs no walk.
+        std::uint64_t lastRoutineId = 0;
         std::uint64_t firstInvokeId = 0; ///< No id of its pending delayed calls is lower.
         std::uint32_t nextFree = 0;      ///< The next free entry, while this one is free.
     };
