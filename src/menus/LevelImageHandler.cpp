@@ -61,7 +61,7 @@ void LevelImageHandler::awake() {
         Log::write("LevelImageHandler: " + self.path() +
                    " needs Button/TextLevel, Button/LockLevel and Button/EmptyStars with Star1 to Star3");
 
-    levelString = self.name.size() >= 2 ? self.name.substr(self.name.size() - 2) : self.name;
+    levelString = self.name.size() >= 2 ? self.name.substr(self.name.size() - 2) : self.name.str();
     level = levelFromName(self.name);
     Text* label = text ? text->get<Text>() : nullptr;
     if (label)

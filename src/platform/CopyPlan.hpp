@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Name.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/TypeInfo.hpp"
 
@@ -48,8 +49,9 @@ public:
     std::vector<Ref> refs;
     bool walks = false;  ///< Some part needs the reflective walk.
     bool awakes = false; ///< Some part's type has a creation callback.
-    /// The name of a copy's root: the template root's name and the copy suffix, made again if it is renamed.
-    std::string rootName;
+    /// The name of a copy's root: the template root's name (`rootFrom`, shared with it until it is renamed)
+    /// and the copy suffix, made again if it is renamed.
+    Name rootName, rootFrom;
     /// Every object of the tree is a template's (none of them can be destroyed or change in play) and every
     /// component is of exactly its record's type, so the copy may follow the plan (other trees are copied
     /// by walking them).

@@ -14,17 +14,6 @@ namespace {
 // What a copy's name ends in.
 constexpr std::string_view copySuffix = "(Clone)";
 
-// True when `text` is `start` followed by `more` characters. Names are short: a loop of its own is cheaper
-// than a call to compare them.
-bool startsWith(std::string_view text, std::string_view start, std::size_t more) {
-    if (text.size() != start.size() + more)
-        return false;
-    for (std::size_t i = 0; i < start.size(); ++i)
-        if (text[i] != start[i])
-            return false;
-    return true;
-}
-
 // Re-points references to objects of the original tree at their copies.
 class RemapRefs : public Reflector {
 public:
@@ -97,7 +86,7 @@ void repoint(Component& c, const TypeInfo& t, RemapRefs& remap) {
 SceneObject* Engine::cloneTree(const SceneObject& from,
                                std::vector<std::pair<const SceneObject*, SceneObject*>>& map,
                                std::string_view suffix) {
-    auto* copy = new SceneObject(this, from, suffix.empty() ? from.name : from.name + std::string(suffix));
+    auto* copy = new SceneObject(this, from, suffix.empty() ? from.name : Name(from.name + suffix));
     map.emplace_back(&from, copy);
     // Not in the world yet: its components join the lists when the whole copy enters it.
     copy->componentList.reserve(from.componentList.size());
@@ -162,8 +151,10 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     copiedAwakes = plan.awakes;
     // The root's name with the suffix is made once, and again only when the template's root is renamed.
     const SceneObject& root = *plan.objects.front().from;
-    if (!startsWith(plan.rootName, root.name, copySuffix.size()))
-        plan.rootName = root.name + std::string(copySuffix);
+    if (!plan.rootFrom.sameText(root.name)) {
+        plan.rootName = root.name + copySuffix;
+        plan.rootFrom = root.name;
+    }
     // Parts are listed object by object, in the objects' order.
     const CopyPlan::Part* part = plan.parts.data();
     std::size_t madeParts = 0;

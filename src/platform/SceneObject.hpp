@@ -2,6 +2,7 @@
 #include "platform/Component.hpp"
 #include "platform/CopyPlan.hpp"
 #include "platform/MessageArg.hpp"
+#include "platform/Name.hpp"
 #include "platform/ObjectPool.hpp"
 #include "platform/ObjectRef.hpp"
 #include "platform/Tag.hpp"
@@ -37,7 +38,7 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    std::string name;
+    Name name;
     Tag tag;
     Transform transform;
 
@@ -140,7 +141,7 @@ public:
 private:
     /// A copy of `original`'s own state, named `copyName` (tag, active flag, local pose), for the engine's
     /// copies: no components, no children, not in the world.
-    SceneObject(Engine* engine, const SceneObject& original, const std::string& copyName);
+    SceneObject(Engine* engine, const SceneObject& original, const Name& copyName);
     int send(std::string_view name, const MessageArg& arg, bool hostNoticesOnly);
     friend class CopyPlan;
     friend class Engine;
@@ -174,7 +175,7 @@ private:
 };
 
 // Inline: a board's copies make two or three of these each.
-inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, const std::string& copyName)
+inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, const Name& copyName)
     // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
     // layout changed.
     : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),

@@ -105,7 +105,7 @@ protected:
         ASSERT_FALSE(f.commands.empty());
         for (const Command& c : f.commands) {
             Rect r = boundsOf(c);
-            SCOPED_TRACE(c.source ? c.source->name : std::string("(no object)"));
+            SCOPED_TRACE(c.source ? c.source->name.str() : std::string("(no object)"));
             EXPECT_TRUE(overlaps(r, screen)) << "drawn off screen at " << show(r);
             if (const auto* s = std::get_if<Sprite>(&c.what)) {
                 EXPECT_GE(s->cell, 0);

@@ -34,7 +34,7 @@ void match(const SceneObject& from, const SceneObject& copy, bool root,
            std::vector<std::pair<const SceneObject*, const SceneObject*>>& pairs) {
     SCOPED_TRACE(from.name);
     pairs.emplace_back(&from, &copy);
-    EXPECT_EQ(copy.name, root ? from.name + "(Clone)" : from.name);
+    EXPECT_EQ(copy.name, root ? from.name + "(Clone)" : from.name.str());
     ASSERT_EQ(copy.components().size(), from.components().size());
     for (std::size_t i = 0; i < from.components().size(); ++i)
         EXPECT_EQ(copy.components()[i]->type().name, from.components()[i]->type().name) << "component " << i;
