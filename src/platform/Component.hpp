@@ -117,6 +117,11 @@ private:
     bool live : 1 = false; ///< Registered in the engine's update lists (active and enabled).
     /// In the engine's component destroy queue, or being destroyed from it: queued once, with no search.
     bool destroyQueued : 1 = false;
+    /// Makes `object`, of `world`, its owner (before it joins the object's list).
+    void attachTo(SceneObject* object, Engine* world) {
+        owner = object;
+        ownerEngine = world;
+    }
     const ComponentLedger::Entry& ledger() const {
         return ComponentLedger::read(ledgerIndex);
     }
@@ -179,9 +184,8 @@ template <class T> const TypeInfo& TypeInfo::of() {
         t.isExactly = [](const Component& c) { return typeid(c) == typeid(T); };
         if constexpr (std::is_copy_constructible_v<T>)
             t.copy = [](const Component& from, SceneObject* owner, Engine* world) -> Component* {
-                auto* c = new T(static_cast<const T&>(from));
-                c->owner = owner;
-                c->ownerEngine = world;
+                Component* c = new T(static_cast<const T&>(from));
+                c->attachTo(owner, world);
                 return c;
             };
         t.size = sizeof(T);

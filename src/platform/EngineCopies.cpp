@@ -92,8 +92,7 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
     copy->componentList.reserve(from.componentList.size());
     for (const auto& c : from.componentList) {
         std::unique_ptr<Component> cc = c->clone();
-        cc->owner = copy;
-        cc->ownerEngine = this;
+        cc->attachTo(copy, this);
         copy->componentList.emplace_back(std::move(cc));
     }
     copy->childList.reserve(from.childList.size());

@@ -55,8 +55,8 @@ struct TypeInfo {
     void (*updateRun)(std::vector<Component*>& list, std::size_t begin, std::size_t end) = nullptr;
     /// True when `c` is of exactly this type, not of one derived from it that has no record of its own.
     bool (*isExactly)(const Component& c) = nullptr;
-    /// A copy of `from`, which is of exactly this type, owned by `owner` (not yet in its list): what clone()
-    /// makes, without the virtual call, for the copies a plan makes.
+    /// A copy of `from`, which is of exactly this type, owned by `owner` of `world` (not yet in its list):
+    /// what clone() makes, without the virtual call, for the copies a plan makes.
     Component* (*copy)(const Component& from, SceneObject* owner, Engine* world) = nullptr;
     /// The size of one, for telling its own fields from memory it only points at.
     std::size_t size = 0;
