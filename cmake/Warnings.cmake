@@ -8,6 +8,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 at -O3 reports overlaps inside std::string's own copies that cannot happen (a known false alarm).
   target_compile_options(reefhunt_options INTERFACE -Wno-restrict)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT EMSCRIPTEN)
+  # The pool gives the general heap back what it served by size; clang declares that form only when asked.
+  target_compile_options(reefhunt_options INTERFACE -fsized-deallocation)
+endif()
 if(REEF_SANITIZE)
   # GCC's and clang's "undefined" leave out float-to-int overflow, which data and commands can reach.
   target_compile_options(reefhunt_options INTERFACE -fsanitize=address,undefined,float-cast-overflow

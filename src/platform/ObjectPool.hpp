@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Sanitizers.hpp"
+
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -48,7 +50,7 @@ private:
     static constexpr std::size_t grain = alignof(std::max_align_t);
     static constexpr std::size_t classes = largest / grain;
     // The address sanitizer sees a misused object only in memory the general heap handed out.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(REEF_ADDRESS_SANITIZER)
     static constexpr bool pooling = false;
 #else
     static constexpr bool pooling = true;

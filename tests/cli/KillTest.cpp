@@ -1,6 +1,7 @@
 // The headless bot on a real store, killed with SIGKILL at random moments: every time, the store opens,
 // passes SQLite's integrity check, holds one state the game committed (coins, stars and scores as they
 // were after one of its saves), and reads back unchanged when the game opens it again.
+#include "platform/Sanitizers.hpp"
 #include "platform/SqlitePrefsStore.hpp"
 #include "progress/GeneralSettings.hpp"
 
@@ -104,7 +105,7 @@ std::map<std::string, std::string> rawRows(const std::string& file, std::string&
 } // namespace
 
 TEST(KillTest, ABotKilledAtAnyMomentLeavesOneCommittedStateThatReopensUnchanged) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(REEF_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the release build runs the kills; under the sanitizers they would take minutes";
 #endif
     char tmpl[] = "/tmp/reef-kill-XXXXXX";

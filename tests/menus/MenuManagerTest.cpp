@@ -75,8 +75,9 @@ protected:
                         {"Sound", refTo("Canvas/Sound")},
                         {"Music", refTo("Canvas/Music")},
                         {"menuAnimator", refTo("Canvas/MenuAnim")}};
-        scene("Menu" + std::to_string(loads++), json::array({node("TavorindCMS", {{{"type", "TavorindCMS"}}}),
-                                                             node("Canvas", {manager}, children)}));
+        scene("Menu" + std::to_string(loads++),
+              json::array({node("TavorindCMS", {{{"type", "TavorindCMS"}}}),
+                           node("Canvas", json::array({manager}), children)}));
         world.step();
     }
     MenuManager& manager() { return *world.at("Canvas").get<MenuManager>(); }

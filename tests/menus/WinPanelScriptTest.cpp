@@ -24,7 +24,7 @@ constexpr float starLength = 0.3f; // 15 frames
 
 json star(const std::string& name) {
     return node(name, {{{"type", "Animation"}, {"clip", clip("StarIn")}, {"clips", {clip("StarIn")}}}},
-                {node("WinStarParticle", {{{"type", "ParticleSystem"}}})});
+                json::array({node("WinStarParticle", {{{"type", "ParticleSystem"}}})}));
 }
 
 json counter(const std::string& name, const std::string& suffix) {
