@@ -117,6 +117,9 @@ private:
     bool live : 1 = false; ///< Registered in the engine's update lists (active and enabled).
     /// In the engine's component destroy queue, or being destroyed from it: queued once, with no search.
     bool destroyQueued : 1 = false;
+    /// The rest of the flags' byte, set with them so that a new component's flags are one byte written,
+    /// not merged into whatever its memory held.
+    unsigned char spareFlags : 3 = 0;
     /// Makes `object`, of `world`, its owner (before it joins the object's list).
     void attachTo(SceneObject* object, Engine* world) {
         owner = object;

@@ -59,7 +59,9 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
         plan.planned = plan.planned && o.templateProto;
         plan.objects.push_back({&o, parent, static_cast<std::uint32_t>(plan.parts.size()),
                                 static_cast<std::uint32_t>(o.componentList.size()),
-                                static_cast<std::uint32_t>(o.childList.size())});
+                                static_cast<std::uint32_t>(o.childList.size()),
+                                o.childList.size() <= ChildList::static_capacity &&
+                                    o.componentList.size() <= ComponentList::static_capacity});
         for (const auto& c : o.componentList) {
             const TypeInfo& t = c->type();
             const auto part = static_cast<std::uint32_t>(plan.parts.size());
@@ -71,16 +73,16 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
             const bool plain = exact && t.refs.kind == TypeInfo::RefLayout::plain;
             const bool walk = t.refs.kind != TypeInfo::RefLayout::none && !plain;
             plan.parts.push_back(
-                {c.get(), &t, walk, exact && t.quiet, &t == &TypeInfo::of<CircleCollider2D>()});
+                {c.get(), &t, t.copy, walk, exact && t.quiet, &t == &TypeInfo::of<CircleCollider2D>()});
             // A part of a type derived from one with a record but without its own is copied by its clone().
             plan.planned = plan.planned && exact && t.copy;
             plan.walks = plan.walks || walk;
             plan.awakes = plan.awakes || t.hasAwake;
             if (plain)
                 for (int i = 0; i < t.refs.count; ++i) {
-                    const auto* at = reinterpret_cast<const char*>(c.get()) + t.refs.at[i];
-                    plan.refs.push_back(
-                        {part, t.refs.at[i], *reinterpret_cast<const ObjectRef*>(at), Ref::outside});
+                    const auto* at = reinterpret_cast<const ObjectRef*>(
+                        reinterpret_cast<const char*>(c.get()) + t.refs.at[i]);
+                    plan.refs.push_back({part, t.refs.at[i], at, *at, Ref::outside});
                 }
         }
         for (const SceneObject* child : o.childList)

@@ -25,11 +25,14 @@ public:
         std::uint32_t firstPart; ///< Its first component in `parts`.
         std::uint32_t parts;     ///< How many components it has.
         std::uint32_t children;  ///< How many children it has.
+        bool roomInside;         ///< Its children and components fit in the room its lists keep inside it.
     };
     /// One component of the tree, in the order a copy makes them.
     struct Part {
         const Component* from;
         const TypeInfo* type;
+        /// The type's copy, read with the part: it is called once for every copy.
+        Component* (*copy)(const Component& from, SceneObject* owner, Engine* world);
         bool walk;  ///< Its references are re-pointed by the reflective walk.
         bool quiet; ///< Of exactly a quiet type (TypeInfo::quiet): it comes on as it is made.
         /// A press area, whose enable callback only lists it: the copy lists it as it is made while no
@@ -41,8 +44,9 @@ public:
         static constexpr std::uint32_t outside = ~0u;
         std::uint32_t part; ///< The component that holds it, in `parts`.
         std::int32_t offset;
-        ObjectRef expected;   ///< The template's value when the plan was made.
-        std::uint32_t target; ///< The object of the plan it pointed at then, or `outside`.
+        const ObjectRef* held; ///< The field in the template's component.
+        ObjectRef expected;    ///< The template's value when the plan was made.
+        std::uint32_t target;  ///< The object of the plan it pointed at then, or `outside`.
     };
     std::vector<Object> objects;
     std::vector<Part> parts;

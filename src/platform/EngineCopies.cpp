@@ -172,12 +172,12 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             p->childList.emplace_back(o);
         }
         // Most objects' lists fit in the room they keep inside them.
-        if (ob.children > ChildList::static_capacity)
+        if (!ob.roomInside) {
             o->childList.reserve(ob.children);
-        if (ob.parts > ComponentList::static_capacity)
             o->componentList.reserve(ob.parts);
+        }
         for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
-            Component* c = part->type->copy(*part->from, o, this);
+            Component* c = part->copy(*part->from, o, this);
             o->componentList.emplace_back(c);
             all[madeParts++] = c;
             if (on && c->enabledFlag) {
@@ -204,8 +204,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     // A field still as the plan found it in the template points where it did then; one changed since is
     // looked up. The copy holds what the template holds, read from the template: the copy was just written.
     for (const CopyPlan::Ref& r : plan.refs) {
-        const auto& held = *reinterpret_cast<const ObjectRef*>(
-            reinterpret_cast<const char*>(plan.parts[r.part].from) + r.offset);
+        const ObjectRef& held = *r.held;
         const std::uint32_t target = held == r.expected ? r.target : plan.indexOf(held.get());
         if (target != CopyPlan::Ref::outside)
             *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(all[r.part]) + r.offset) =
