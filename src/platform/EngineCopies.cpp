@@ -187,9 +187,9 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
                     c->awoken = c->live = c->started = true;
                 } else if (part->area && !plan.awakes && parts.empty()) {
                     // Its enable callback would be the first to run: it would list the area, in the same
-                    // place among the areas.
+                    // place among the areas (the copy's entering the world marks the layout changed).
                     c->awoken = c->live = c->started = true;
-                    registerArea(static_cast<CircleCollider2D*>(c));
+                    lists.addCopiedArea(static_cast<CircleCollider2D*>(c));
                 } else {
                     // With no creation callback in the copy, nothing runs before the enable callbacks.
                     c->awoken = !plan.awakes;

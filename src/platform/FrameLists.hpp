@@ -46,6 +46,12 @@ public:
     void addBody(Rigidbody2D* body);
     void removeBody(Rigidbody2D* body);
     void addArea(CircleCollider2D* area);
+    /// addArea for the press area of a copy being made, which no list can hold yet (inline, for a board's
+    /// copies; a template only so that this header needs no area's definition).
+    template <class Area> void addCopiedArea(Area* area) {
+        area->areaIndex = static_cast<std::int32_t>(areas.size());
+        areas.push_back(area);
+    }
     void removeArea(CircleCollider2D* area);
     void addCamera(Camera* camera);
     void removeCamera(Camera* camera);

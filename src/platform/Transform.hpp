@@ -61,9 +61,9 @@ private:
         pos = position;
         euler = eulerDeg;
     }
-    // A copy takes its original's local pose whole, before anything (a press) can have seen it.
-    Transform(const Transform& from, SceneObject* object)
-        : pos(from.pos), euler(from.euler), scale(from.scale), owner(object) {}
+    // A copy takes its original's local pose whole, before anything (a press) can have seen it: the record
+    // is copied as one block and given its owner, which is fewer moves than field by field.
+    Transform(const Transform& from, SceneObject* object) : Transform(from) { owner = object; }
     // Every write goes through here, so that presses know their hit shapes may have moved.
     static void write(Vec3& field, Vec3 v) {
         if (field == v)
