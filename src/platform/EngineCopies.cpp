@@ -157,11 +157,10 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     // Parts are listed object by object, in the objects' order.
     const CopyPlan::Part* part = plan.parts.data();
     std::size_t madeParts = 0;
-    SceneObject* copyRoot = nullptr;
     for (std::size_t i = 0; i < objects; ++i) {
         const CopyPlan::Object& ob = plan.objects[i];
-        // Its parent came first (most often the root, kept at hand).
-        SceneObject* p = i == 0 ? nullptr : ob.parent == 0 ? copyRoot : made[ob.parent];
+        // Its parent came first.
+        SceneObject* p = i == 0 ? nullptr : made[ob.parent];
         auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
         const bool on = o->selfActive && (p ? p->hierarchyActive : parentActive);
         o->hierarchyActive = on;
@@ -198,8 +197,6 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             }
         }
         made[i] = o;
-        if (i == 0)
-            copyRoot = o;
     }
     // A field still as the plan found it in the template points where it did then; one changed since is
     // looked up. The copy holds what the template holds, read from the template: the copy was just written.
@@ -222,7 +219,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
                     made[i]->componentList[j]->reflect(remap);
         }
     }
-    return copyRoot;
+    return made[0];
 }
 
 SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
