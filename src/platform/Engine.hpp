@@ -363,4 +363,21 @@ private:
     PressRouter presses{*this};
 };
 
+// Inline: a board's copies are made one call after another.
+inline SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
+    if (!t.proto)
+        return nullptr;
+    SceneObject* copy = copyTree(*t.proto, parent);
+    // Placed before it enters the world, so that its creation callbacks see where it stands.
+    if (parent) {
+        copy->transform.setPosition(position);
+        copy->transform.setEulerAngles(eulerAngles);
+    } else {
+        // A root's world pose is its local one.
+        copy->transform.placeCopy(position, eulerAngles);
+    }
+    enterWorldCopied();
+    return copy;
+}
+
 } // namespace reef
