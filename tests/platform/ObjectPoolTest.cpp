@@ -63,3 +63,16 @@ TEST(ObjectPoolTest, HeldBlocksNeverOverlapAcrossSizesChunksAndReuse) {
         ObjectPool::release(h.p, h.bytes);
     EXPECT_EQ(ObjectPool::usage().inUse, start.inUse) << "blocks were counted back at another size";
 }
+
+// The address sanitizer sees a freed or overrun block only where the general heap handed it out, so a build
+// with it takes nothing into the pool, whichever compiler made it.
+TEST(ObjectPoolTest, UnderTheSanitizersEveryBlockComesFromTheGeneralHeap) {
+    void* p = ObjectPool::allocate(48);
+    const std::size_t reserved = ObjectPool::usage().reserved;
+    ObjectPool::release(p, 48);
+#if defined(REEF_TEST_UNDER_SANITIZERS)
+    EXPECT_EQ(reserved, 0u);
+#else
+    EXPECT_GT(reserved, 0u);
+#endif
+}
