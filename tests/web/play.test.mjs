@@ -99,9 +99,12 @@ describe("the page on a phone", () => {
     await until(() => shown(page, "Canvas/WinnerPanel"), "the win panel", 20000);
     await until(async () => (await classField(page, "GeneralSettings", "totalCoins")) > coinsBefore,
       "the win's coins");
-    await page.waitForTimeout(1500);
+    // The panel's buttons are free once its opening and its counts have played (about 2 s on any machine).
+    const next = "Canvas/WinnerPanel/Window/ButtonNext";
+    await until(async () => (await drawList(page)).presses.some((p) => p.path === next),
+      "the Next button to be free");
     await page.screenshot({ path: join(shots, "web-win-panel.png"), scale: "css" });
-    await tapControl(page, "Canvas/WinnerPanel/Window/ButtonNext");
+    await tapControl(page, next);
     await until(async () => (await classField(page, "GeneralSettings", "levelNumber")) === 2, "level 2");
     assert.deepEqual(errors, []);
     await context.close();
