@@ -244,8 +244,8 @@ private:
             sceneRoots.push_back(object);
         }
     }
-    /// copyTree's copy of any tree, by walking it, under a parent active or not. It lists the copy's objects
-    /// (copiedObjects) and what comes on when it enters the world (copiedParts).
+    /// copyTree's copy of any tree, by walking it, under a parent active or not. It lists what comes on when
+    /// the copy enters the world (copiedParts).
     SceneObject* copyWalked(const SceneObject& original, bool parentActive);
     /// The same copy of a template's tree, by its plan.
     SceneObject* copyPlanned(CopyPlan& plan, bool parentActive);
@@ -338,8 +338,8 @@ private:
     std::vector<ObjectRef> dyingObjects;
     // Kept buffers of copying and destroying, so that a copy allocates only its own parts.
     std::vector<std::pair<const SceneObject*, SceneObject*>> copyMap;
-    /// The objects of the copy copyTree made last, parent before child (a planned copy fills its first
-    /// ones and leaves the rest).
+    /// The objects of the planned copy made last, parent before child (it fills the first ones and leaves
+    /// the rest).
     std::vector<SceneObject*> copiedObjects;
     /// The components of the planned copy made last, in its plan's order, followed by older ones (its
     /// references are re-pointed from here).

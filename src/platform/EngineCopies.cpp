@@ -113,10 +113,8 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
     // Each component's type record is read once here, for the re-pointing and for entering the world.
     std::vector<CopiedComponent>& parts = copiedParts;
     parts.clear();
-    copiedObjects.clear();
     copiedAwakes = false;
     for (auto& [from, to] : map) {
-        copiedObjects.push_back(to);
         // Nothing runs before the copy enters the world: it is in it from here.
         to->inWorld = true;
         to->hierarchyActive =
