@@ -71,7 +71,7 @@ public:
 
 protected:
     Component() = default;
-    Component(const Component& o) : enabledFlag(o.enabledFlag) {}
+    Component(const Component& o) noexcept : enabledFlag(o.enabledFlag) {}
     Component& operator=(const Component&) = delete;
 
 private:
@@ -156,6 +156,14 @@ template <class T>
 constexpr bool ownsOnDisable = !std::is_same_v<decltype(&T::onDisable), void (Component::*)()>;
 template <class T>
 constexpr bool ownsOnDestroy = !std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>;
+/// T's `new` is the pool's, not one of its own.
+template <class T>
+constexpr bool poolNew = static_cast<void* (*)(std::size_t)>(&T::operator new) ==
+                         static_cast<void* (*)(std::size_t)>(&PoolAllocated::operator new);
+/// See TypeInfo::quiet.
+template <class T>
+constexpr bool quiet = !ownsAwake<T> && !ownsOnEnable<T> && !ownsOnDisable<T> && !ownsOnDestroy<T> &&
+                       !ownsStart<T> && !ownsUpdate<T> && !ownsFixedUpdate<T> && !ownsDrag<T>;
 } // namespace detail
 
 // Defined here, next to every use (type(), get<T>(), registration), so that each file that asks for a
@@ -186,21 +194,46 @@ template <class T> const TypeInfo& TypeInfo::of() {
             t.updateRun = &Component::updateRun<T>;
         t.isExactly = [](const Component& c) { return typeid(c) == typeid(T); };
         if constexpr (std::is_copy_constructible_v<T>)
-            t.copy = [](const Component& from, SceneObject* owner, Engine* world) -> Component* {
-                Component* c = new T(static_cast<const T&>(from));
-                c->attachTo(owner, world);
-                return c;
-            };
+            t.copy = &copyOf<T>;
         t.size = sizeof(T);
         t.hasFixedUpdate = detail::ownsFixedUpdate<T>;
         t.hasDrag = detail::ownsDrag<T>;
         t.joinsFrameLists = t.hasStart || t.hasUpdate || t.hasFixedUpdate || t.hasDrag;
         t.hasOnDisable = detail::ownsOnDisable<T>;
         t.hasOnDestroy = detail::ownsOnDestroy<T>;
-        t.quiet = !t.hasAwake && !t.hasOnEnable && !t.hasOnDisable && !t.hasOnDestroy && !t.joinsFrameLists;
+        t.quiet = detail::quiet<T>;
         return t;
     }();
     return info;
+}
+
+template <class T>
+Component* TypeInfo::copyOf(const Component& from, SceneObject* owner, Engine* world, bool comesOn) {
+    // A board's copies take blocks the last board gave back. Taken here, with a copy that cannot throw,
+    // nothing on this path calls out, and a part's copy saves no registers.
+    // The block is what `new T` would have handed out: T allocates as every component does.
+    void* block = nullptr;
+    if constexpr (std::is_nothrow_copy_constructible_v<T> && alignof(T) <= alignof(std::max_align_t) &&
+                  detail::poolNew<T>)
+        block = ObjectPool::takeFree(sizeof(T));
+    if (!block) [[unlikely]]
+        return copyFresh<T>(from, owner, world, comesOn);
+    return ownCopy(::new (block) T(static_cast<const T&>(from)), owner, world, comesOn);
+}
+
+template <class T>
+Component* TypeInfo::copyFresh(const Component& from, SceneObject* owner, Engine* world, bool comesOn) {
+    return ownCopy(new T(static_cast<const T&>(from)), owner, world, comesOn);
+}
+
+template <class T> Component* TypeInfo::ownCopy(T* c, SceneObject* owner, Engine* world, bool comesOn) {
+    c->attachTo(owner, world);
+    // Nothing can tell a quiet one that came on now from one that came on with the rest: no callback of
+    // its own runs, and one of another that turns it off finds it live.
+    if constexpr (detail::quiet<T>)
+        if (comesOn && c->enabledFlag)
+            c->awoken = c->live = c->started = true;
+    return c;
 }
 
 } // namespace reef

@@ -64,7 +64,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                                     o.componentList.size() <= ComponentList::static_capacity});
         for (const auto& c : o.componentList) {
             const TypeInfo& t = c->type();
-            const auto part = static_cast<std::uint32_t>(plan.parts.size());
+            const auto slot = static_cast<std::uint32_t>(plan.parts.size()) - plan.objects[index].firstPart;
             // A component of exactly its type is copied as one (by its type's copy), so the type's
             // offsets hold for the copy; only such a one may speak for its type.
             const bool exact = t.isExactly(*c);
@@ -82,7 +82,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                 for (int i = 0; i < t.refs.count; ++i) {
                     const auto* at = reinterpret_cast<const ObjectRef*>(
                         reinterpret_cast<const char*>(c.get()) + t.refs.at[i]);
-                    plan.refs.push_back({part, t.refs.at[i], at, *at, Ref::outside});
+                    plan.refs.push_back({index, slot, t.refs.at[i], at, *at, Ref::outside});
                 }
         }
         for (const SceneObject* child : o.childList)

@@ -32,7 +32,7 @@ public:
         const Component* from;
         const TypeInfo* type;
         /// The type's copy, read with the part: it is called once for every copy.
-        Component* (*copy)(const Component& from, SceneObject* owner, Engine* world);
+        decltype(TypeInfo::copy) copy;
         bool walk;  ///< Its references are re-pointed by the reflective walk.
         bool quiet; ///< Of exactly a quiet type (TypeInfo::quiet): it comes on as it is made.
         /// A press area, whose enable callback only lists it: the copy lists it as it is made while no
@@ -42,7 +42,8 @@ public:
     /// A plain reference field of a copied component, by its offset.
     struct Ref {
         static constexpr std::uint32_t outside = ~0u;
-        std::uint32_t part; ///< The component that holds it, in `parts`.
+        std::uint32_t object; ///< The object whose component holds it, in `objects`.
+        std::uint32_t slot;   ///< That component's place in the object's list.
         std::int32_t offset;
         const ObjectRef* held; ///< The field in the template's component.
         ObjectRef expected;    ///< The template's value when the plan was made.

@@ -246,9 +246,12 @@ private:
     }
     /// copyTree's copy of any tree, by walking it, under a parent active or not. It lists what comes on when
     /// the copy enters the world (copiedParts).
-    SceneObject* copyWalked(const SceneObject& original, bool parentActive);
+    [[gnu::noinline]] SceneObject* copyWalked(const SceneObject& original, bool parentActive);
     /// The same copy of a template's tree, by its plan.
     SceneObject* copyPlanned(CopyPlan& plan, bool parentActive);
+    /// Makes the plan of a template's tree, the first time it is copied and after the tree changed (out of
+    /// the copy's way: a board's copies find their plan made).
+    [[gnu::noinline]] static CopyPlan& planAgain(const SceneObject& original);
     void runSceneLoad();
     void deliverHostMessages();
     void runFixedSteps();
@@ -341,9 +344,6 @@ private:
     /// The objects of the planned copy made last, parent before child (it fills the first ones and leaves
     /// the rest).
     std::vector<SceneObject*> copiedObjects;
-    /// The components of the planned copy made last, in its plan's order, followed by older ones (its
-    /// references are re-pointed from here).
-    std::vector<Component*> copiedComponents;
     std::vector<SceneObject*> treeStack;     ///< For walks of a tree that run no callbacks.
     std::vector<Component*> spareComponents; ///< Lent to walks that run callbacks (see Borrowed).
     std::vector<Component*> spareDisabled;   ///< The same, for the components switched off.

@@ -137,13 +137,10 @@ SceneObject* Engine::copyWalked(const SceneObject& original, bool parentActive) 
 SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     std::vector<SceneObject*>& made = copiedObjects;
     std::vector<CopiedComponent>& parts = copiedParts;
-    std::vector<Component*>& all = copiedComponents;
-    // Written by index: the lists keep at least the room of the largest plan copied so far.
+    // Written by index: the list keeps at least the room of the largest plan copied so far.
     const std::size_t objects = plan.objects.size();
     if (made.size() < objects)
         made.resize(objects);
-    if (all.size() < plan.parts.size())
-        all.resize(plan.parts.size());
     parts.clear();
     copiedAwakes = plan.awakes;
     // The root's name with the suffix is made once, and again only when the template's root is renamed.
@@ -154,35 +151,32 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     }
     // Parts are listed object by object, in the objects' order.
     const CopyPlan::Part* part = plan.parts.data();
-    std::size_t madeParts = 0;
     for (std::size_t i = 0; i < objects; ++i) {
-        const CopyPlan::Object& ob = plan.objects[i];
+        const CopyPlan::Object* ob = &plan.objects[i];
         // Its parent came first.
-        SceneObject* p = i == 0 ? nullptr : made[ob.parent];
-        auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
+        SceneObject* p = i == 0 ? nullptr : made[ob->parent];
+        auto* o = new SceneObject(this, *ob->from, p ? ob->from->name : plan.rootName);
         const bool on = o->selfActive && (p ? p->hierarchyActive : parentActive);
         o->hierarchyActive = on;
         // Nothing runs before the copy enters the world: it is in it from here.
         o->inWorld = true;
         if (p) {
             o->parentObject = p;
-            p->childList.emplace_back(o);
+            // A copy of the pointer: the list's slow path takes its argument's address, which would keep
+            // `o` in memory for the rest of the object.
+            p->childList.emplace_back(static_cast<SceneObject*>(o));
         }
         // Most objects' lists fit in the room they keep inside them.
-        if (!ob.roomInside) {
-            o->childList.reserve(ob.children);
-            o->componentList.reserve(ob.parts);
+        if (!ob->roomInside) {
+            o->childList.reserve(ob->children);
+            o->componentList.reserve(ob->parts);
         }
-        for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
-            Component* c = part->copy(*part->from, o, this);
+        for (const CopyPlan::Part* end = part + ob->parts; part != end; ++part) {
+            // A quiet part that comes on is on as it is made.
+            Component* c = part->copy(*part->from, o, this, on);
             o->componentList.emplace_back(c);
-            all[madeParts++] = c;
-            if (on && c->enabledFlag) {
-                // Nothing can tell a quiet one that came on now from one that came on with the rest: no
-                // callback of its own runs, and one of another that turns it off finds it live.
-                if (part->quiet) {
-                    c->awoken = c->live = c->started = true;
-                } else if (part->area && !plan.awakes && parts.empty()) {
+            if (!part->quiet && on && c->enabledFlag) {
+                if (part->area && !plan.awakes && parts.empty()) {
                     // Its enable callback would be the first to run: it would list the area, in the same
                     // place among the areas (the copy's entering the world marks the layout changed).
                     c->awoken = c->live = c->started = true;
@@ -202,7 +196,8 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         const ObjectRef& held = *r.held;
         const std::uint32_t target = held == r.expected ? r.target : plan.indexOf(held.get());
         if (target != CopyPlan::Ref::outside)
-            *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(all[r.part]) + r.offset) =
+            *reinterpret_cast<ObjectRef*>(
+                reinterpret_cast<char*>(made[r.object]->componentList[r.slot].get()) + r.offset) =
                 ObjectRef::to(made[target]->slotIndex());
     }
     if (plan.walks) {
@@ -220,19 +215,22 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     return made[0];
 }
 
+CopyPlan& Engine::planAgain(const SceneObject& original) {
+    original.copyPlan = std::make_unique<CopyPlan>(CopyPlan::make(original));
+    return *original.copyPlan;
+}
+
 SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
     const bool parentActive = parent ? parent->hierarchyActive : true;
-    SceneObject* copy = nullptr;
+    // A template is copied again and again, each time the same way: its plan is kept with it.
+    CopyPlan* plan = nullptr;
     if (original.templateProto) {
-        // A template is copied again and again, each time the same way: its plan is kept with it.
-        std::unique_ptr<CopyPlan>& plan = original.copyPlan;
-        if (!plan || !plan->fits(original))
-            plan = std::make_unique<CopyPlan>(CopyPlan::make(original));
-        if (plan->planned)
-            copy = copyPlanned(*plan, parentActive);
+        plan = original.copyPlan.get();
+        if (!plan || !plan->fits(original)) [[unlikely]]
+            plan = &planAgain(original);
     }
-    if (!copy)
-        copy = copyWalked(original, parentActive);
+    SceneObject* copy =
+        plan && plan->planned ? copyPlanned(*plan, parentActive) : copyWalked(original, parentActive);
     attach(copy, parent);
     return copy;
 }

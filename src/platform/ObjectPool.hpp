@@ -15,6 +15,13 @@ public:
     /// At least `bytes` bytes, aligned for any ordinary type.
     static void* allocate(std::size_t bytes) {
         // Inline while a block of the size is free, as it mostly is: a board is built where one was freed.
+        if (void* b = takeFree(bytes))
+            return b;
+        return allocateMore(bytes);
+    }
+    /// A free block of `bytes` bytes, or null when the pool has none at hand (allocate() makes one then).
+    /// Calls nothing, so a caller whose other path is a tail call saves no registers for it.
+    static void* takeFree(std::size_t bytes) {
         if (pooling && bytes - 1 < largest) {
             const std::size_t k = (bytes - 1) / grain;
             if (FreeBlock* b = state.free[k]) {
@@ -22,7 +29,7 @@ public:
                 return b;
             }
         }
-        return allocateMore(bytes);
+        return nullptr;
     }
     /// Gives back what allocate(bytes) returned, with the same `bytes`.
     static void release(void* p, std::size_t bytes) noexcept {

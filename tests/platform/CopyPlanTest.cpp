@@ -234,3 +234,51 @@ TEST(CopyPlanTest, QuietPartsAndAPressAreaComeOnWithTheCopyAndASiblingsEnableCal
         EXPECT_EQ(e.hitTest(at, isUi), nullptr);
     }
 }
+
+TEST(CopyPlanTest, QuietPartsOffInTheTemplateOrUnderAnInactiveParentComeOnWhenSwitchedOn) {
+    // The root: a sprite on and one off; its child, inactive, a sprite. Copied as a root and under an
+    // inactive parent, then everything is switched on.
+    for (const bool underInactive : {false, true}) {
+        SCOPED_TRACE(underInactive ? "under an inactive parent" : "as a root");
+        test::TestWorld w;
+        w.loadScene("A", nlohmann::json::array());
+        Engine& e = w.engine();
+        auto proto = std::make_unique<SceneObject>(&e, "Crab");
+        proto->add<SpriteRenderer>();
+        proto->add<SpriteRenderer>().setEnabled(false);
+        auto* shadow = new SceneObject(&e, "Shadow");
+        shadow->add<SpriteRenderer>();
+        shadow->setActive(false);
+        shadow->transform.setParent(&proto->transform, false);
+        e.addTemplate(std::move(proto));
+        SceneObject* holder = e.createObject("Holder");
+        holder->setActive(!underInactive);
+
+        // Twice: the second copy takes the blocks the first gave back.
+        for (int round = 0; round < 2; ++round) {
+            SceneObject* copy =
+                e.instantiate(e.templateNamed("Crab"), {}, {}, underInactive ? holder : nullptr);
+            Component* on = copy->components()[0].get();
+            Component* off = copy->components()[1].get();
+            Component* child = copy->child(0)->get<SpriteRenderer>();
+            EXPECT_EQ(on->isActiveAndEnabled(), !underInactive);
+            EXPECT_FALSE(off->isActiveAndEnabled());
+            EXPECT_FALSE(child->isActiveAndEnabled());
+            holder->setActive(true);
+            off->setEnabled(true);
+            copy->child(0)->setActive(true);
+            for (const Component* c : {on, off, child})
+                EXPECT_TRUE(c->isActiveAndEnabled());
+            // Off and on again: each one goes off and comes back.
+            copy->setActive(false);
+            for (const Component* c : {on, off, child})
+                EXPECT_FALSE(c->isActiveAndEnabled());
+            copy->setActive(true);
+            for (const Component* c : {on, off, child})
+                EXPECT_TRUE(c->isActiveAndEnabled());
+            holder->setActive(!underInactive);
+            e.destroy(copy);
+            e.step(0.02f);
+        }
+    }
+}
