@@ -234,6 +234,16 @@ private:
     /// The deep copy both instantiate forms share: named "(Clone)", references inside re-pointed, placed
     /// under `parent` or as a scene root, not yet in the world.
     SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
+    /// copyTree for a template, inline where a board's copies are made while its plan holds.
+    SceneObject* copyTemplate(const SceneObject& proto, SceneObject* parent) {
+        CopyPlan* plan = proto.copyPlan.get();
+        if (proto.templateProto && plan && plan->fits(proto) && plan->planned) [[likely]] {
+            SceneObject* copy = copyPlanned(*plan, parent ? parent->hierarchyActive : true);
+            attach(copy, parent);
+            return copy;
+        }
+        return copyTree(proto, parent);
+    }
     /// Lists a new object as the last child of `parent`, or as a scene root when there is none.
     void attach(SceneObject* object, SceneObject* parent) {
         if (parent) {
@@ -367,7 +377,7 @@ private:
 inline SceneObject* Engine::instantiate(TemplateRef t, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
     if (!t.proto)
         return nullptr;
-    SceneObject* copy = copyTree(*t.proto, parent);
+    SceneObject* copy = copyTemplate(*t.proto, parent);
     // Placed before it enters the world, so that its creation callbacks see where it stands.
     if (parent) {
         copy->transform.setPosition(position);
