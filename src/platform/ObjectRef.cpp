@@ -20,8 +20,8 @@ void ObjectRef::grow() {
 }
 
 ObjectRef::ObjectRef(const SceneObject* object) {
-    if (object)
-        *this = to(object->slotIndex());
+    if (object && (slot = object->slotIndex()) != 0)
+        gen = table.slots[slot].gen;
 }
 
 std::uint32_t ObjectRef::appendSlot(SceneObject* object) {

@@ -8,7 +8,7 @@
 namespace reef {
 
 SceneObject::SceneObject(Engine* engine, std::string objectName)
-    : name(std::move(objectName)), world(engine), slot(ObjectRef::acquireSlot(this)) {
+    : name(std::move(objectName)), world(engine) {
     transform.owner = this;
 }
 

@@ -128,8 +128,13 @@ public:
 
     /// The engine this object lives in.
     Engine& engine() const { return *world; }
-    /// The handle's slot (for ObjectRef).
-    std::uint32_t slotIndex() const { return slot; }
+    /// The handle's slot (for ObjectRef), taken the first time a handle is made to it (most of a board's
+    /// objects never are); 0 once destroyed, when handles made to it are empty.
+    std::uint32_t slotIndex() const {
+        if (!slot && !gone)
+            slot = ObjectRef::acquireSlot(const_cast<SceneObject*>(this));
+        return slot;
+    }
     /// True when destruction is pending.
     bool destroying() const { return destroyPending; }
     /// True once destroyed: handles read as gone; it stays in its parent's list until the frame's
@@ -157,7 +162,7 @@ private:
     }
 
     Engine* world;
-    std::uint32_t slot;
+    mutable std::uint32_t slot = 0; ///< 0 until a handle is made to it.
     SceneObject* parentObject = nullptr;
     ChildList childList;
     ComponentList componentList;
@@ -179,7 +184,7 @@ inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, con
     // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
     // layout changed.
     : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
-      slot(ObjectRef::acquireSlot(this)), selfActive(original.selfActive) {}
+      selfActive(original.selfActive) {}
 
 // Here, where the object is complete: callbacks reach their object's transform every frame.
 inline Transform& Component::transform() const {

@@ -98,6 +98,20 @@ public:
     }
 };
 
+// On its destruction, makes a handle to an object it knows only by pointer (so no handle was made to it
+// before) and notes what the handle reads.
+class LastLook : public BehaviourOf<LastLook> {
+public:
+    static constexpr std::string_view typeName = "LastLook";
+    SceneObject* other = nullptr;
+    ObjectRef* seen = nullptr;
+    SceneObject** read = nullptr;
+    void onDestroy() override {
+        *seen = ObjectRef(other);
+        *read = seen->get();
+    }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
@@ -222,6 +236,32 @@ TEST_F(EngineTest, DestructionHappensAtTheEndOfTheFrameOrAfterItsDelay) {
     EXPECT_TRUE(later) << "the delay has not run out";
     w.step(1, 0.02f); // 0.10 s after
     EXPECT_FALSE(later) << "destroyed at the end of the frame in which the delay ran out";
+}
+
+TEST_F(EngineTest, HandlesToAnObjectAreEqualAndOneMadeAfterItWasDestroyedReadsAsGone) {
+    w.loadScene("A", json::array());
+    SceneObject* plain = e().createObject("Plain");
+    SceneObject* watcher = e().createObject("Watcher");
+    const ObjectRef kept(watcher);
+    ObjectRef seen;
+    SceneObject* read = watcher;
+    auto& look = watcher->add<LastLook>();
+    look.other = plain;
+    look.seen = &seen;
+    look.read = &read;
+    EXPECT_EQ(ObjectRef(watcher), kept);
+    EXPECT_EQ(kept.get(), watcher);
+
+    // "Plain" goes first, so it is destroyed (and not yet freed) when the watcher's onDestroy runs.
+    e().destroy(plain);
+    e().destroy(watcher);
+    w.step(1, 0.02f);
+    EXPECT_EQ(read, nullptr);
+    EXPECT_FALSE(seen);
+    EXPECT_FALSE(kept);
+    ObjectRef fresh(e().createObject("Fresh"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->name, "Fresh");
 }
 
 // Many objects end in one frame's destruction step; each ends once, and one already ended is out of
