@@ -209,9 +209,9 @@ template <class T> const TypeInfo& TypeInfo::of() {
 
 template <class T>
 Component* TypeInfo::copyOf(const Component& from, SceneObject* owner, Engine* world, bool comesOn) {
-    // A board's copies take blocks the last board gave back. Taken here, with a copy that cannot throw,
-    // nothing on this path calls out, and a part's copy saves no registers.
-    // The block is what `new T` would have handed out: T allocates as every component does.
+    // A board's copies take the blocks the last board gave back: the block `new T` would have handed out,
+    // for a T that allocates as every component does. Taken here, with a copy that cannot throw, nothing
+    // on this path calls out, and a part's copy saves no registers.
     void* block = nullptr;
     if constexpr (std::is_nothrow_copy_constructible_v<T> && alignof(T) <= alignof(std::max_align_t) &&
                   detail::poolNew<T>)

@@ -256,7 +256,7 @@ private:
     }
     /// copyTree's copy of any tree, by walking it, under a parent active or not. It lists what comes on when
     /// the copy enters the world (copiedParts).
-    [[gnu::noinline]] SceneObject* copyWalked(const SceneObject& original, bool parentActive);
+    SceneObject* copyWalked(const SceneObject& original, bool parentActive);
     /// The same copy of a template's tree, by its plan.
     SceneObject* copyPlanned(CopyPlan& plan, bool parentActive);
     /// Makes the plan of a template's tree, the first time it is copied and after the tree changed (out of

@@ -152,10 +152,10 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     // Parts are listed object by object, in the objects' order.
     const CopyPlan::Part* part = plan.parts.data();
     for (std::size_t i = 0; i < objects; ++i) {
-        const CopyPlan::Object* ob = &plan.objects[i];
+        const CopyPlan::Object& ob = plan.objects[i];
         // Its parent came first.
-        SceneObject* p = i == 0 ? nullptr : made[ob->parent];
-        auto* o = new SceneObject(this, *ob->from, p ? ob->from->name : plan.rootName);
+        SceneObject* p = i == 0 ? nullptr : made[ob.parent];
+        auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
         const bool on = o->selfActive && (p ? p->hierarchyActive : parentActive);
         o->hierarchyActive = on;
         // Nothing runs before the copy enters the world: it is in it from here.
@@ -167,11 +167,11 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             p->childList.emplace_back(static_cast<SceneObject*>(o));
         }
         // Most objects' lists fit in the room they keep inside them.
-        if (!ob->roomInside) {
-            o->childList.reserve(ob->children);
-            o->componentList.reserve(ob->parts);
+        if (!ob.roomInside) {
+            o->childList.reserve(ob.children);
+            o->componentList.reserve(ob.parts);
         }
-        for (const CopyPlan::Part* end = part + ob->parts; part != end; ++part) {
+        for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
             // A quiet part that comes on is on as it is made.
             Component* c = part->copy(*part->from, o, this, on);
             o->componentList.emplace_back(c);

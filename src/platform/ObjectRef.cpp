@@ -20,7 +20,11 @@ void ObjectRef::grow() {
 }
 
 ObjectRef::ObjectRef(const SceneObject* object) {
-    if (object && (slot = object->slotIndex()) != 0)
+    if (!object)
+        return;
+    // A destroyed object has no slot: the handle is empty.
+    slot = object->slotIndex();
+    if (slot)
         gen = table.slots[slot].gen;
 }
 
