@@ -64,7 +64,6 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                                     o.componentList.size() <= ComponentList::static_capacity});
         for (const auto& c : o.componentList) {
             const TypeInfo& t = c->type();
-            const auto slot = static_cast<std::uint32_t>(plan.parts.size()) - plan.objects[index].firstPart;
             // A component of exactly its type is copied as one (by its type's copy), so the type's
             // offsets hold for the copy; only such a one may speak for its type.
             const bool exact = t.isExactly(*c);
@@ -72,8 +71,9 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                 t.refs = findRefs(*c, t.size);
             const bool plain = exact && t.refs.kind == TypeInfo::RefLayout::plain;
             const bool walk = t.refs.kind != TypeInfo::RefLayout::none && !plain;
-            plan.parts.push_back(
-                {c.get(), &t, t.copy, walk, exact && t.quiet, &t == &TypeInfo::of<CircleCollider2D>()});
+            plan.parts.push_back({c.get(), &t, t.copy, walk, exact && t.quiet,
+                                  &t == &TypeInfo::of<CircleCollider2D>(),
+                                  plain ? t.refs.count : std::uint8_t{0}});
             // A part of a type derived from one with a record but without its own is copied by its clone().
             plan.planned = plan.planned && exact && t.copy;
             plan.walks = plan.walks || walk;
@@ -82,7 +82,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                 for (int i = 0; i < t.refs.count; ++i) {
                     const auto* at = reinterpret_cast<const ObjectRef*>(
                         reinterpret_cast<const char*>(c.get()) + t.refs.at[i]);
-                    plan.refs.push_back({index, slot, t.refs.at[i], at, *at, Ref::outside});
+                    plan.refs.push_back({t.refs.at[i], at, *at, Ref::outside});
                 }
         }
         for (const SceneObject* child : o.childList)

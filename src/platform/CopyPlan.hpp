@@ -38,12 +38,11 @@ public:
         /// A press area, whose enable callback only lists it: the copy lists it as it is made while no
         /// callback of the copy can run before that one would.
         bool area;
+        std::uint8_t refs; ///< How many of `refs`, the next ones in the list, are its plain references.
     };
-    /// A plain reference field of a copied component, by its offset.
+    /// A plain reference field of a copied component, by its offset; listed part by part.
     struct Ref {
         static constexpr std::uint32_t outside = ~0u;
-        std::uint32_t object; ///< The object whose component holds it, in `objects`.
-        std::uint32_t slot;   ///< That component's place in the object's list.
         std::int32_t offset;
         const ObjectRef* held; ///< The field in the template's component.
         ObjectRef expected;    ///< The template's value when the plan was made.

@@ -149,15 +149,13 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         plan.rootName = root.name + copySuffix;
         plan.rootFrom = root.name;
     }
-    // Parts are listed object by object, in the objects' order.
-    const CopyPlan::Part* part = plan.parts.data();
+    // The objects first, so that a part's references find the objects they point at made.
     for (std::size_t i = 0; i < objects; ++i) {
         const CopyPlan::Object& ob = plan.objects[i];
         // Its parent came first.
         SceneObject* p = i == 0 ? nullptr : made[ob.parent];
         auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
-        const bool on = o->selfActive && (p ? p->hierarchyActive : parentActive);
-        o->hierarchyActive = on;
+        o->hierarchyActive = o->selfActive && (p ? p->hierarchyActive : parentActive);
         // Nothing runs before the copy enters the world: it is in it from here.
         o->inWorld = true;
         if (p) {
@@ -171,10 +169,29 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             o->childList.reserve(ob.children);
             o->componentList.reserve(ob.parts);
         }
-        for (const CopyPlan::Part* end = part + ob.parts; part != end; ++part) {
+        made[i] = o;
+    }
+    // Then their parts, object by object in the objects' order, each with its references: the copy's
+    // pointer to a part is at hand while it is written.
+    const CopyPlan::Part* part = plan.parts.data();
+    const CopyPlan::Ref* ref = plan.refs.data();
+    for (std::size_t i = 0; i < objects; ++i) {
+        SceneObject* o = made[i];
+        const bool on = o->hierarchyActive;
+        for (const CopyPlan::Part* end = part + plan.objects[i].parts; part != end; ++part) {
             // A quiet part that comes on is on as it is made.
             Component* c = part->copy(*part->from, o, this, on);
             o->componentList.emplace_back(c);
+            // A field still as the plan found it in the template points where it did then; one changed since
+            // is looked up. The copy holds what the template holds, read from the template: the copy was
+            // just written.
+            for (const CopyPlan::Ref* last = ref + part->refs; ref != last; ++ref) {
+                const ObjectRef& held = *ref->held;
+                const std::uint32_t target = held == ref->expected ? ref->target : plan.indexOf(held.get());
+                if (target != CopyPlan::Ref::outside)
+                    *reinterpret_cast<ObjectRef*>(reinterpret_cast<char*>(c) + ref->offset) =
+                        ObjectRef::to(made[target]->slotIndex());
+            }
             if (!part->quiet && on && c->enabledFlag) {
                 if (part->area && !plan.awakes && parts.empty()) {
                     // Its enable callback would be the first to run: it would list the area, in the same
@@ -188,17 +205,6 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
                 }
             }
         }
-        made[i] = o;
-    }
-    // A field still as the plan found it in the template points where it did then; one changed since is
-    // looked up. The copy holds what the template holds, read from the template: the copy was just written.
-    for (const CopyPlan::Ref& r : plan.refs) {
-        const ObjectRef& held = *r.held;
-        const std::uint32_t target = held == r.expected ? r.target : plan.indexOf(held.get());
-        if (target != CopyPlan::Ref::outside)
-            *reinterpret_cast<ObjectRef*>(
-                reinterpret_cast<char*>(made[r.object]->componentList[r.slot].get()) + r.offset) =
-                ObjectRef::to(made[target]->slotIndex());
     }
     if (plan.walks) {
         copyMap.clear();
