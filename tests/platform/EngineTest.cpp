@@ -262,6 +262,8 @@ TEST_F(EngineTest, HandlesToAnObjectAreEqualAndOneMadeAfterItWasDestroyedReadsAs
     ObjectRef fresh(e().createObject("Fresh"));
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->name, "Fresh");
+    EXPECT_FALSE(kept) << "the slot a new object takes again leaves the old handles gone";
+    EXPECT_NE(fresh, kept);
 }
 
 // Many objects end in one frame's destruction step; each ends once, and one already ended is out of
