@@ -39,6 +39,9 @@ public:
         if (const std::uint32_t index = table.lastFree) {
             Slot& s = table.slots[index];
             table.lastFree = s.nextFree;
+            // The next copy takes the slot freed before this one: fetching it now takes its load off that
+            // copy's path (a board's slots are not in the nearest caches once its objects were made).
+            __builtin_prefetch(&table.slots[s.nextFree], 1);
             s.object = object;
             return index;
         }
