@@ -39,8 +39,8 @@ public:
         if (const std::uint32_t index = table.lastFree) {
             Slot& s = table.slots[index];
             table.lastFree = s.nextFree;
-            // The next copy takes the slot freed before this one: fetching it now takes its load off that
-            // copy's path (a board's slots are not in the nearest caches once its objects were made).
+            // The next slot taken is the one freed before this one: fetching it now takes its load off the
+            // path of the next copy that needs one (a board's slots leave the nearest caches as it is made).
             __builtin_prefetch(&table.slots[s.nextFree], 1);
             s.object = object;
             return index;
