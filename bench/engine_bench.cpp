@@ -76,16 +76,24 @@ public:
 };
 
 // A template of 2 objects and 4 components: a sprite with a press area and its behaviour, and a
-// shadow child.
-void addSeaTemplate(Engine& e) {
-    auto proto = std::make_unique<SceneObject>(&e, "Crab");
-    proto->add<SpriteRenderer>();
-    proto->add<CircleCollider2D>();
-    proto->add<SeaObject>();
-    auto* shadow = new SceneObject(&e, "Shadow");
-    shadow->add<SpriteRenderer>();
-    shadow->transform.setParent(&proto->transform, false);
-    proto->get<SeaObject>()->icon = ObjectRef(shadow);
+// shadow child. With fewer `pieces`, only the first ones in that order (BM_BuildByPiece): the root, its
+// sprite, its press area, its behaviour, the child, the child's sprite, the behaviour's reference to it.
+void addSeaTemplate(Engine& e, const char* name = "Crab", int pieces = 6) {
+    auto proto = std::make_unique<SceneObject>(&e, name);
+    if (pieces >= 1)
+        proto->add<SpriteRenderer>();
+    if (pieces >= 2)
+        proto->add<CircleCollider2D>();
+    if (pieces >= 3)
+        proto->add<SeaObject>();
+    if (pieces >= 4) {
+        auto* shadow = new SceneObject(&e, "Shadow");
+        if (pieces >= 5)
+            shadow->add<SpriteRenderer>();
+        shadow->transform.setParent(&proto->transform, false);
+        if (pieces >= 6)
+            proto->get<SeaObject>()->icon = ObjectRef(shadow);
+    }
     e.addTemplate(std::move(proto));
 }
 
@@ -157,18 +165,15 @@ void timeFrames(benchmark::State& state, Engine& e, float dt) {
     allocsPer(state, "allocsPerFrame", Allocations::count());
 }
 
-// N copies of the two-object template, and the frame in which their start callbacks run.
-void BM_Build(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Engine e;
-    makeWorld(e);
+// Boards of N copies of template `name`, each with the frame in which their start callbacks run.
+void timeBuilds(benchmark::State& state, Engine& e, const char* name, int n) {
     e.step(frame);
     std::vector<SceneObject*> made;
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = Allocations::count();
         Allocations::setCounting(true);
-        placeCopies(e, "Crab", n, made);
+        placeCopies(e, name, n, made);
         e.step(frame);
         Allocations::setCounting(false);
         allocations += Allocations::count() - before;
@@ -179,6 +184,22 @@ void BM_Build(benchmark::State& state) {
     perCopy(state, n);
     state.counters["allocsPerCopy"] =
         static_cast<double>(allocations) / static_cast<double>(n) / static_cast<double>(state.iterations());
+}
+
+// N copies of the two-object template, and the frame in which their start callbacks run.
+void BM_Build(benchmark::State& state) {
+    Engine e;
+    makeWorld(e);
+    timeBuilds(state, e, "Crab", static_cast<int>(state.range(0)));
+}
+
+// What each piece of the template adds to a copy: 1000 copies of it cut down to its first P pieces (0, the
+// root alone, to 6, the whole template). Differences between neighbours are the prices of the pieces.
+void BM_BuildByPiece(benchmark::State& state) {
+    Engine e;
+    makeWorld(e);
+    addSeaTemplate(e, "Cut", static_cast<int>(state.range(0)));
+    timeBuilds(state, e, "Cut", 1000);
 }
 
 // One frame of N copies whose behaviour has a frame callback.
@@ -365,6 +386,7 @@ void BM_ClearRemovingComponents(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Build)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildByPiece)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Press)->UseManualTime()->Iterations(20000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Clear)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
