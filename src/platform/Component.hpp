@@ -59,9 +59,8 @@ public:
     SceneObject& object() const { return *owner; }
     /// The object's transform (defined with SceneObject).
     inline Transform& transform() const;
-    /// The engine the object lives in. Kept by the component as well, so that a behaviour that reads the
-    /// frame's time reads no line of its object's.
-    Engine& engine() const { return *ownerEngine; }
+    /// The engine the object lives in (defined with SceneObject). A behaviour keeps its own pointer to it.
+    inline Engine& engine() const;
 
     bool enabled() const { return enabledFlag; }
     /// Switches the component on or off (onEnable / onDisable follow when the object is active).
@@ -107,7 +106,6 @@ private:
     }
     // A board's behaviours are walked every frame: what only a few components need is in the ledger.
     SceneObject* owner = nullptr;
-    Engine* ownerEngine = nullptr; ///< The owner's engine.
     std::int32_t updateIndex = -1;
     std::int32_t startIndex = -1;  ///< Its slot in the start list while it waits for its start.
     std::uint32_t ledgerIndex = 0; ///< Its entry in the ledger, or 0 while it needs none.
@@ -123,8 +121,10 @@ private:
     /// Makes `object`, of `world`, its owner (before it joins the object's list).
     void attachTo(SceneObject* object, Engine* world) {
         owner = object;
-        ownerEngine = world;
+        attachedTo(world);
     }
+    /// Told the engine of the object it was just attached to: a behaviour keeps it (Behaviour::engine).
+    virtual void attachedTo(Engine*) {}
     const ComponentLedger::Entry& ledger() const {
         return ComponentLedger::read(ledgerIndex);
     }
@@ -227,7 +227,9 @@ Component* TypeInfo::copyFresh(const Component& from, SceneObject* owner, Engine
 }
 
 template <class T> Component* TypeInfo::ownCopy(T* c, SceneObject* owner, Engine* world, bool comesOn) {
-    c->attachTo(owner, world);
+    // As attachTo, with T's own attachedTo called directly.
+    c->owner = owner;
+    c->T::attachedTo(world);
     // Nothing can tell a quiet one that came on now from one that came on with the rest: no callback of
     // its own runs, and one of another that turns it off finds it live.
     if constexpr (detail::quiet<T>)

@@ -191,4 +191,8 @@ inline Transform& Component::transform() const {
     return owner->transform;
 }
 
+inline Engine& Component::engine() const {
+    return *owner->world;
+}
+
 } // namespace reef

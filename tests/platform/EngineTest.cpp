@@ -219,6 +219,34 @@ TEST_F(EngineTest, ACopyOfALiveObjectKeepsOutsideReferencesAndGetsItsOwnPressAre
         << "the original's press area still counts";
 }
 
+// A behaviour keeps its engine; the engine's own components reach it through their object. Two engines side
+// by side, so that a component answering the other one, or its template's, shows.
+TEST_F(EngineTest, EveryComponentReachesTheEngineItsObjectLivesInHoweverItWasMade) {
+    test::TestWorld other;
+    test::registerProbes(other.types());
+    for (test::TestWorld* world : {&w, &other}) {
+        world->loadScene("A",
+                         json::array({object("Shell", json::array({probe("shell"), {{"type", "Camera"}}}))}));
+        world->addTemplate(object("Crab", json::array({probe("crab"), {{"type", "CircleCollider2D"}}}),
+                                  json::array({object("Claw", json::array({probe("claw")}))})));
+    }
+    for (test::TestWorld* world : {&w, &other}) {
+        Engine& engine = world->engine();
+        SceneObject* planned = engine.instantiate(engine.templateNamed("Crab"), {0, 0, 0}, {});
+        SceneObject* walked = engine.instantiate(world->at("Shell"));
+        SceneObject* added = engine.createObject("Added");
+        added->add<Probe>();
+        added->add<CircleCollider2D>();
+        for (SceneObject* o : {planned, planned->findChild("Claw"), walked, added, &world->at("Shell")})
+            for (const auto& c : o->components()) {
+                EXPECT_EQ(&c->engine(), &engine) << o->name << ": " << c->type().name;
+                if (const auto* b = dynamic_cast<const Behaviour*>(c.get())) {
+                    EXPECT_EQ(&b->engine(), &engine) << o->name << ": its behaviour's own pointer";
+                }
+            }
+    }
+}
+
 TEST_F(EngineTest, DestructionHappensAtTheEndOfTheFrameOrAfterItsDelay) {
     w.loadScene("A", json::array({object("Now", json::array({probe("now")})),
                                   object("Later", json::array({probe("later")}))}));
