@@ -196,10 +196,11 @@ void BM_Build(benchmark::State& state) {
 // What each piece of the template adds to a copy: 1000 copies of it cut down to its first P pieces (0, the
 // root alone, to 6, the whole template). Differences between neighbours are the prices of the pieces.
 void BM_BuildByPiece(benchmark::State& state) {
+    constexpr const char* cut = "Cut";
     Engine e;
     makeWorld(e);
-    addSeaTemplate(e, "Cut", static_cast<int>(state.range(0)));
-    timeBuilds(state, e, "Cut", 1000);
+    addSeaTemplate(e, cut, static_cast<int>(state.range(0)));
+    timeBuilds(state, e, cut, 1000);
 }
 
 // One frame of N copies whose behaviour has a frame callback.
