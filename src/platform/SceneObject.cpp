@@ -8,9 +8,7 @@
 namespace reef {
 
 SceneObject::SceneObject(Engine* engine, std::string objectName)
-    : name(std::move(objectName)), world(engine) {
-    transform.owner = this;
-}
+    : name(std::move(objectName)), world(engine) {}
 
 SceneObject::~SceneObject() {
     for (SceneObject* c : childList)

@@ -50,7 +50,7 @@ bool Transform::unrotatedWorldPose(Vec3& position, Vec3& scale) const {
 }
 
 Transform* Transform::parent() const {
-    SceneObject* p = owner ? owner->parent() : nullptr;
+    SceneObject* p = object().parent();
     return p ? &p->transform : nullptr;
 }
 
@@ -109,8 +109,8 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
-    SceneObject& self = *owner;
-    SceneObject* target = newParent ? newParent->owner : nullptr;
+    SceneObject& self = object();
+    SceneObject* target = newParent ? &newParent->object() : nullptr;
     if (target == self.parent())
         return;
     // A parent may not move under its own descendant.
