@@ -25,6 +25,14 @@ public:
     void cancelInvoke(const std::string& name = {});
     /// True while a delayed call (named `name`, or any) is pending.
     bool isInvoking(const std::string& name = {}) const;
+    /// The engine its object lives in, kept by the behaviour: one that reads the frame's time reads no line
+    /// of its object's. The engine's own components reach it through their object, and are smaller for it.
+    Engine& engine() const { return *ownerEngine; }
+
+private:
+    friend struct TypeInfo;
+    void attachedTo(Engine* world) override { ownerEngine = world; }
+    Engine* ownerEngine = nullptr;
 };
 
 /// Gives a game behaviour T its type information and copy: `class X : public BehaviourOf<X>`.

@@ -59,7 +59,7 @@ public:
     SceneObject& object() const { return *owner; }
     /// The object's transform (defined with SceneObject).
     inline Transform& transform() const;
-    /// The engine the object lives in (defined with SceneObject).
+    /// The engine the object lives in (defined with SceneObject). A behaviour keeps its own pointer to it.
     inline Engine& engine() const;
 
     bool enabled() const { return enabledFlag; }
@@ -118,10 +118,13 @@ private:
     /// The rest of the flags' byte, set with them so that a new component's flags are one byte written,
     /// not merged into whatever its memory held.
     unsigned char spareFlags : 3 = 0;
-    /// Makes `object` its owner (before it joins the object's list).
-    void attachTo(SceneObject* object) {
+    /// Makes `object`, of `world`, its owner (before it joins the object's list).
+    void attachTo(SceneObject* object, Engine* world) {
         owner = object;
+        attachedTo(world);
     }
+    /// Told the engine of the object it was just attached to: a behaviour keeps it (Behaviour::engine).
+    virtual void attachedTo(Engine*) {}
     const ComponentLedger::Entry& ledger() const {
         return ComponentLedger::read(ledgerIndex);
     }
@@ -204,7 +207,8 @@ template <class T> const TypeInfo& TypeInfo::of() {
     return info;
 }
 
-template <class T> Component* TypeInfo::copyOf(const Component& from, SceneObject* owner, bool comesOn) {
+template <class T>
+Component* TypeInfo::copyOf(const Component& from, SceneObject* owner, Engine* world, bool comesOn) {
     // A board's copies take the blocks the last board gave back: the block `new T` would have handed out,
     // for a T that allocates as every component does. Taken here, with a copy that cannot throw, nothing
     // on this path calls out, and a part's copy saves no registers.
@@ -213,16 +217,19 @@ template <class T> Component* TypeInfo::copyOf(const Component& from, SceneObjec
                   detail::poolNew<T>)
         block = ObjectPool::takeFree(sizeof(T));
     if (!block) [[unlikely]]
-        return copyFresh<T>(from, owner, comesOn);
-    return ownCopy(::new (block) T(static_cast<const T&>(from)), owner, comesOn);
+        return copyFresh<T>(from, owner, world, comesOn);
+    return ownCopy(::new (block) T(static_cast<const T&>(from)), owner, world, comesOn);
 }
 
-template <class T> Component* TypeInfo::copyFresh(const Component& from, SceneObject* owner, bool comesOn) {
-    return ownCopy(new T(static_cast<const T&>(from)), owner, comesOn);
+template <class T>
+Component* TypeInfo::copyFresh(const Component& from, SceneObject* owner, Engine* world, bool comesOn) {
+    return ownCopy(new T(static_cast<const T&>(from)), owner, world, comesOn);
 }
 
-template <class T> Component* TypeInfo::ownCopy(T* c, SceneObject* owner, bool comesOn) {
-    c->attachTo(owner);
+template <class T> Component* TypeInfo::ownCopy(T* c, SceneObject* owner, Engine* world, bool comesOn) {
+    // As attachTo, with T's own attachedTo called directly.
+    c->owner = owner;
+    c->T::attachedTo(world);
     // Nothing can tell a quiet one that came on now from one that came on with the rest: no callback of
     // its own runs, and one of another that turns it off finds it live.
     if constexpr (detail::quiet<T>)

@@ -92,7 +92,7 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
     copy->componentList.reserve(from.componentList.size());
     for (const auto& c : from.componentList) {
         std::unique_ptr<Component> cc = c->clone();
-        cc->attachTo(copy);
+        cc->attachTo(copy, this);
         copy->componentList.emplace_back(std::move(cc));
     }
     copy->childList.reserve(from.childList.size());
@@ -180,7 +180,7 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         const bool on = o->hierarchyActive;
         for (const CopyPlan::Part* end = part + plan.objects[i].parts; part != end; ++part) {
             // A quiet part that comes on is on as it is made.
-            Component* c = part->copy(*part->from, o, on);
+            Component* c = part->copy(*part->from, o, this, on);
             o->componentList.emplace_back(c);
             // A field still as the plan found it in the template points where it did then; one changed since
             // is looked up. The copy holds what the template holds, read from the template: the copy was

@@ -136,7 +136,7 @@ std::string SceneObject::path() const {
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     treeChanged();
-    c->attachTo(this);
+    c->attachTo(this, world);
     Component& ref = *c;
     componentList.emplace_back(std::move(c));
     if (inWorld)

@@ -55,10 +55,10 @@ struct TypeInfo {
     void (*updateRun)(std::vector<Component*>& list, std::size_t begin, std::size_t end) = nullptr;
     /// True when `c` is of exactly this type, not of one derived from it that has no record of its own.
     bool (*isExactly)(const Component& c) = nullptr;
-    /// A copy of `from`, which is of exactly this type, owned by `owner` (not yet in its list):
+    /// A copy of `from`, which is of exactly this type, owned by `owner` of `world` (not yet in its list):
     /// what clone() makes, without the virtual call, for the copies a plan makes. A copy of a quiet type
     /// that `comesOn` (enabled, on an active object) is marked created, live and started as it is made.
-    Component* (*copy)(const Component& from, SceneObject* owner, bool comesOn) = nullptr;
+    Component* (*copy)(const Component& from, SceneObject* owner, Engine* world, bool comesOn) = nullptr;
     /// The size of one, for telling its own fields from memory it only points at.
     std::size_t size = 0;
     bool hasFixedUpdate = false;
@@ -105,10 +105,12 @@ struct TypeInfo {
 
 private:
     /// `copy` for T: from a free pool block, and by copyFresh when none is at hand.
-    template <class T> static Component* copyOf(const Component& from, SceneObject* owner, bool comesOn);
     template <class T>
-    [[gnu::noinline]] static Component* copyFresh(const Component& from, SceneObject* owner, bool comesOn);
-    template <class T> static Component* ownCopy(T* c, SceneObject* owner, bool comesOn);
+    static Component* copyOf(const Component& from, SceneObject* owner, Engine* world, bool comesOn);
+    template <class T>
+    [[gnu::noinline]] static Component* copyFresh(const Component& from, SceneObject* owner, Engine* world,
+                                                  bool comesOn);
+    template <class T> static Component* ownCopy(T* c, SceneObject* owner, Engine* world, bool comesOn);
 };
 
 } // namespace reef

@@ -219,8 +219,8 @@ TEST_F(EngineTest, ACopyOfALiveObjectKeepsOutsideReferencesAndGetsItsOwnPressAre
         << "the original's press area still counts";
 }
 
-// Every component reaches its engine through its object, however the object was made. Two engines side by
-// side, so that a component answering the other one, or its template's, shows.
+// A behaviour keeps its engine; the engine's own components reach it through their object. Two engines side
+// by side, so that a component answering the other one, or its template's, shows.
 TEST_F(EngineTest, EveryComponentReachesTheEngineItsObjectLivesInHoweverItWasMade) {
     test::TestWorld other;
     test::registerProbes(other.types());
@@ -238,8 +238,12 @@ TEST_F(EngineTest, EveryComponentReachesTheEngineItsObjectLivesInHoweverItWasMad
         added->add<Probe>();
         added->add<CircleCollider2D>();
         for (SceneObject* o : {planned, planned->findChild("Claw"), walked, added, &world->at("Shell")})
-            for (const auto& c : o->components())
+            for (const auto& c : o->components()) {
                 EXPECT_EQ(&c->engine(), &engine) << o->name << ": " << c->type().name;
+                if (const auto* b = dynamic_cast<const Behaviour*>(c.get())) {
+                    EXPECT_EQ(&b->engine(), &engine) << o->name << ": its behaviour's own pointer";
+                }
+            }
     }
 }
 
