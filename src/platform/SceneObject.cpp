@@ -8,7 +8,9 @@
 namespace reef {
 
 SceneObject::SceneObject(Engine* engine, std::string objectName)
-    : name(std::move(objectName)), world(engine) {}
+    : name(std::move(objectName)), world(engine) {
+    transform.owner = this;
+}
 
 SceneObject::~SceneObject() {
     for (SceneObject* c : childList)

@@ -9,7 +9,6 @@
 #include "platform/Transform.hpp"
 
 #include <boost/container/small_vector.hpp>
-#include <boost/intrusive/parent_from_member.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -43,11 +42,6 @@ public:
     Tag tag;
     Transform transform;
 
-private:
-    // Here, in the four bytes the transform leaves before the pointers below.
-    mutable std::uint32_t slot = 0; ///< 0 until a handle is made to it.
-
-public:
     /// The object's own active flag.
     bool activeSelf() const { return selfActive; }
     /// True when this object and every ancestor are active.
@@ -168,6 +162,7 @@ private:
     }
 
     Engine* world;
+    mutable std::uint32_t slot = 0; ///< 0 until a handle is made to it.
     SceneObject* parentObject = nullptr;
     ChildList childList;
     ComponentList componentList;
@@ -188,13 +183,8 @@ private:
 inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, const Name& copyName)
     // Nothing has seen the copy yet, so no press keeps a shape of it: its entering the world marks the
     // layout changed.
-    : name(copyName), tag(original.tag), transform(original.transform), world(engine),
+    : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
       selfActive(original.selfActive) {}
-
-// Every transform is the `transform` of its object.
-inline SceneObject& Transform::object() const {
-    return *boost::intrusive::get_parent_from_member(const_cast<Transform*>(this), &SceneObject::transform);
-}
 
 // Here, where the object is complete: callbacks reach their object's transform every frame.
 inline Transform& Component::transform() const {

@@ -50,7 +50,7 @@ bool Transform::unrotatedWorldPose(Vec3& position, Vec3& scale) const {
 }
 
 Transform* Transform::parent() const {
-    SceneObject* p = object().parent();
+    SceneObject* p = owner ? owner->parent() : nullptr;
     return p ? &p->transform : nullptr;
 }
 
@@ -109,8 +109,8 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
-    SceneObject& self = object();
-    SceneObject* target = newParent ? &newParent->object() : nullptr;
+    SceneObject& self = *owner;
+    SceneObject* target = newParent ? newParent->owner : nullptr;
     if (target == self.parent())
         return;
     // A parent may not move under its own descendant.

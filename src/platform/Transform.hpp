@@ -9,6 +9,7 @@ class SceneObject;
 /// Position, rotation (Euler degrees) and scale of a scene object relative to its parent.
 class Transform {
 public:
+    Transform() = default;
     /// Position relative to the parent, world units.
     const Vec3& localPosition() const { return pos; }
     /// Rotation relative to the parent, Euler degrees.
@@ -22,8 +23,8 @@ public:
     /// Scales the object relative to its parent.
     void setLocalScale(Vec3 v) { write(scale, v); }
 
-    /// The object this transform belongs to (defined with SceneObject).
-    SceneObject& object() const;
+    /// The object this transform belongs to.
+    SceneObject& object() const { return *owner; }
     /// The parent's transform, or nullptr at a root.
     Transform* parent() const;
     /// Moves the object under `parent` (nullptr: to the scene root). With `keepWorld` the world position,
@@ -60,13 +61,9 @@ private:
         pos = position;
         euler = eulerDeg;
     }
-    // Only an object makes one, as its member: the transform finds its object from its own address, so that
-    // an object is a pointer lighter and its copy writes no owner.
-    Transform() = default;
     // A copy takes its original's local pose whole, before anything (a press) can have seen it: the record
-    // is copied as one block, which is fewer moves than field by field.
-    Transform(const Transform& from) = default;
-    Transform& operator=(const Transform&) = delete;
+    // is copied as one block and given its owner, which is fewer moves than field by field.
+    Transform(const Transform& from, SceneObject* object) : Transform(from) { owner = object; }
     // Every write goes through here, so that presses know their hit shapes may have moved.
     static void write(Vec3& field, Vec3 v) {
         if (field == v)
@@ -77,6 +74,7 @@ private:
     Vec3 pos;
     Vec3 euler;
     Vec3 scale{1, 1, 1};
+    SceneObject* owner = nullptr;
 };
 
 } // namespace reef
