@@ -106,9 +106,12 @@ private:
     }
     // A board's behaviours are walked every frame: what only a few components need is in the ledger.
     SceneObject* owner = nullptr;
+    // The ledger's entry sits between the two list slots: with their two -1s side by side, the compiler
+    // makes one constant of them and reads it from memory for every new component; apart, each is written
+    // as it stands.
     std::int32_t updateIndex = -1;
-    std::int32_t startIndex = -1;  ///< Its slot in the start list while it waits for its start.
     std::uint32_t ledgerIndex = 0; ///< Its entry in the ledger, or 0 while it needs none.
+    std::int32_t startIndex = -1;  ///< Its slot in the start list while it waits for its start.
     bool enabledFlag : 1 = true;
     bool awoken : 1 = false;
     bool started : 1 = false;

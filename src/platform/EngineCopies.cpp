@@ -154,12 +154,9 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
         const CopyPlan::Object& ob = plan.objects[i];
         // Its parent came first.
         SceneObject* p = i == 0 ? nullptr : made[ob.parent];
-        auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName);
-        o->hierarchyActive = o->selfActive && (p ? p->hierarchyActive : parentActive);
-        // Nothing runs before the copy enters the world: it is in it from here.
-        o->inWorld = true;
+        auto* o = new SceneObject(this, *ob.from, p ? ob.from->name : plan.rootName, p,
+                                  p ? p->hierarchyActive : parentActive);
         if (p) {
-            o->parentObject = p;
             // A copy of the pointer: the list's slow path takes its argument's address, which would keep
             // `o` in memory for the rest of the object.
             p->childList.emplace_back(static_cast<SceneObject*>(o));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 namespace reef {
 
@@ -23,7 +24,12 @@ public:
     SceneObject& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
-        return a.slot == b.slot && a.gen == b.gen;
+        // As one word: a copy compares each plain reference of its template with what its plan expects.
+        // (memcpy, as the web build's libc++ has no std::bit_cast; each is one load.)
+        std::uint64_t x, y;
+        std::memcpy(&x, &a, sizeof x);
+        std::memcpy(&y, &b, sizeof y);
+        return x == y;
     }
 
     /// A handle to the live object in `slot` (its SceneObject::slotIndex()).

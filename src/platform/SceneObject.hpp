@@ -147,6 +147,10 @@ private:
     /// A copy of `original`'s own state, named `copyName` (tag, active flag, local pose), for the engine's
     /// copies: no components, no children, not in the world.
     SceneObject(Engine* engine, const SceneObject& original, const Name& copyName);
+    /// The same, for a copy made from a plan: under `parent` (null for the copy's root, which is attached
+    /// later) and in the world already, as nothing runs before the whole copy enters it.
+    SceneObject(Engine* engine, const SceneObject& original, const Name& copyName, SceneObject* parent,
+                bool parentActive);
     int send(std::string_view name, const MessageArg& arg, bool hostNoticesOnly);
     friend class CopyPlan;
     friend class Engine;
@@ -175,6 +179,8 @@ private:
     bool gone = false;          ///< Destroyed; still in its parent's list until the engine's sweep.
     bool sweepChildren = false; ///< Has destroyed children in its list (the engine's sweep removes them).
     bool sweptAlone = false;    ///< Destroyed on its own, not with its parent: the sweep frees it by itself.
+    /// Unused: with it the flags after the two activity flags are eight bytes, which a copy writes at once.
+    bool spareFlag = false;
     /// A template's root keeps how it is copied (made by its first copy).
     mutable std::unique_ptr<CopyPlan> copyPlan;
 };
@@ -185,6 +191,12 @@ inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, con
     // layout changed.
     : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
       selfActive(original.selfActive) {}
+
+inline SceneObject::SceneObject(Engine* engine, const SceneObject& original, const Name& copyName,
+                                SceneObject* parent, bool parentActive)
+    : name(copyName), tag(original.tag), transform(original.transform, this), world(engine),
+      parentObject(parent), selfActive(original.selfActive),
+      hierarchyActive(original.selfActive && parentActive), inWorld(true) {}
 
 // Here, where the object is complete: callbacks reach their object's transform every frame.
 inline Transform& Component::transform() const {

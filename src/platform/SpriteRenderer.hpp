@@ -8,14 +8,19 @@
 
 namespace reef {
 
-/// Draws a sprite at the object's transform in the world.
-class SpriteRenderer final : public Reflected<SpriteRenderer> {
-public:
-    static constexpr std::string_view typeName = "SpriteRenderer";
+/// What a sprite draws, and all that a copy takes from its template: kept in one block, which a copy moves
+/// in two wide moves rather than field by field.
+struct SpriteLook {
     SpriteRef sprite = nullptr;
     Color color{1, 1, 1, 1};
     bool flipX = false;
     int sortingOrder = 0;
+};
+
+/// Draws a sprite at the object's transform in the world.
+class SpriteRenderer final : public Reflected<SpriteRenderer>, public SpriteLook {
+public:
+    static constexpr std::string_view typeName = "SpriteRenderer";
 
     void reflect(Reflector& r) override {
         r("sprite", sprite);
