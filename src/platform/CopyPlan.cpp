@@ -61,7 +61,7 @@ CopyPlan CopyPlan::make(const SceneObject& root) {
                                 static_cast<std::uint32_t>(o.componentList.size()),
                                 static_cast<std::uint32_t>(o.childList.size()),
                                 o.childList.size() <= ChildList::static_capacity &&
-                                    o.componentList.size() <= ComponentList::static_capacity});
+                                    o.componentList.size() <= ComponentList::inside});
         for (const auto& c : o.componentList) {
             const TypeInfo& t = c->type();
             // A component of exactly its type is copied as one (by its type's copy), so the type's

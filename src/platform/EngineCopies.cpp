@@ -93,7 +93,7 @@ SceneObject* Engine::cloneTree(const SceneObject& from,
     for (const auto& c : from.componentList) {
         std::unique_ptr<Component> cc = c->clone();
         cc->attachTo(copy, this);
-        copy->componentList.emplace_back(std::move(cc));
+        copy->componentList.push_back(std::move(cc));
     }
     copy->childList.reserve(from.childList.size());
     for (SceneObject* child : from.childList) {
@@ -166,6 +166,9 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
             o->childList.reserve(ob.children);
             o->componentList.reserve(ob.parts);
         }
+        // Its parts are written below, before anything can read the list (a part's copy that throws leaves
+        // the half-made copy out of reach, unread).
+        o->componentList.extendUnset(ob.parts);
         made[i] = o;
     }
     // Then their parts, object by object in the objects' order, each with its references: the copy's
@@ -175,10 +178,11 @@ SceneObject* Engine::copyPlanned(CopyPlan& plan, bool parentActive) {
     for (std::size_t i = 0; i < objects; ++i) {
         SceneObject* o = made[i];
         const bool on = o->hierarchyActive;
+        ComponentList::value_type* listed = o->componentList.begin();
         for (const CopyPlan::Part* end = part + plan.objects[i].parts; part != end; ++part) {
             // A quiet part that comes on is on as it is made.
             Component* c = part->copy(*part->from, o, this, on);
-            o->componentList.emplace_back(c);
+            ComponentList::set(*listed++, c);
             // A field still as the plan found it in the template points where it did then; one changed since
             // is looked up. The copy holds what the template holds, read from the template: the copy was
             // just written.

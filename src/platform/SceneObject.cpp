@@ -140,7 +140,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     treeChanged();
     c->attachTo(this, world);
     Component& ref = *c;
-    componentList.emplace_back(std::move(c));
+    componentList.push_back(std::move(c));
     if (inWorld)
         world->componentAdded(ref);
     return ref;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Component.hpp"
+#include "platform/ComponentList.hpp"
 #include "platform/CopyPlan.hpp"
 #include "platform/MessageArg.hpp"
 #include "platform/Name.hpp"
@@ -25,10 +26,6 @@ class Engine;
 /// An object's children, in order. Most objects of a board have one or none, kept inside the object; a
 /// longer list goes to the pool.
 using ChildList = boost::container::small_vector<SceneObject*, 1, PoolAllocator<SceneObject*>>;
-/// An object's components, in the order they were added: a board's copies have a few, kept inside the
-/// object, so that making a copy allocates no list.
-using ComponentList =
-    boost::container::small_vector<std::unique_ptr<Component>, 3, PoolAllocator<std::unique_ptr<Component>>>;
 
 /// A named node of the scene tree with a tag, an active flag, a transform, components and children.
 class SceneObject : public PoolAllocated {

@@ -93,6 +93,11 @@ TEST(CopyPlanTest, ACopyAfterTheTemplateChangedCopiesTheTemplateAsItIsThen) {
     };
     const Case cases[] = {
         {"a component added to the root", [](Engine&, Template& t) { t.root->add<CircleCollider2D>(); }},
+        {"more components on the root than its list keeps inside it",
+         [](Engine&, Template& t) {
+             t.root->add<CircleCollider2D>();
+             t.root->add<SpriteRenderer>();
+         }},
         {"a component added to a child", [](Engine&, Template& t) { t.claw->add<Aimer>().first = t.root; }},
         {"a component removed",
          [](Engine& e, Template& t) {
