@@ -2,20 +2,12 @@
 #include "platform/Assets.hpp"
 #include "platform/Component.hpp"
 #include "platform/Reflector.hpp"
+#include "platform/SpriteLook.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace reef {
-
-/// What a sprite draws, and all that a copy takes from its template: kept in one block, which a copy moves
-/// in two wide moves rather than field by field.
-struct SpriteLook {
-    SpriteRef sprite = nullptr;
-    Color color{1, 1, 1, 1};
-    bool flipX = false;
-    int sortingOrder = 0;
-};
 
 /// Draws a sprite at the object's transform in the world.
 class SpriteRenderer final : public Reflected<SpriteRenderer>, public SpriteLook {
