@@ -12,19 +12,19 @@ ComponentList::~ComponentList() {
     for (std::uint32_t i = 0; i < count; ++i)
         first[i].~value_type();
     if (outside())
-        ObjectPool::release(first, room * sizeof(value_type));
+        PoolAllocator<value_type>().deallocate(first, room);
 }
 
 void ComponentList::reserve(std::size_t n) {
     if (n <= room)
         return;
-    auto* moved = static_cast<value_type*>(ObjectPool::allocate(n * sizeof(value_type)));
+    value_type* moved = PoolAllocator<value_type>().allocate(n);
     for (std::uint32_t i = 0; i < count; ++i) {
         ::new (static_cast<void*>(moved + i)) value_type(std::move(first[i]));
         first[i].~value_type();
     }
     if (outside())
-        ObjectPool::release(first, room * sizeof(value_type));
+        PoolAllocator<value_type>().deallocate(first, room);
     first = moved;
     room = static_cast<std::uint32_t>(n);
 }

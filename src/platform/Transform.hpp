@@ -9,7 +9,6 @@ class SceneObject;
 /// Position, rotation (Euler degrees) and scale of a scene object relative to its parent.
 class Transform {
 public:
-    Transform() = default;
     /// Position relative to the parent, world units.
     const Vec3& localPosition() const { return pos; }
     /// Rotation relative to the parent, Euler degrees.
@@ -61,6 +60,11 @@ private:
         pos = position;
         euler = eulerDeg;
     }
+    // Only an object makes one, as its member, and gives it itself as owner; assigning one would hand it
+    // another object's.
+    Transform() = default;
+    Transform(const Transform& from) = default;
+    Transform& operator=(const Transform&) = delete;
     // A copy takes its original's local pose whole, before anything (a press) can have seen it: the record
     // is copied as one block and given its owner, which is fewer moves than field by field.
     Transform(const Transform& from, SceneObject* object) : Transform(from) { owner = object; }
